@@ -51,6 +51,7 @@ public:
     std::map<std::uintptr_t, QTimer *> &Timers() { return timers_; }
     void MarkDestroyed() { destroyed_ = true; }
     bool IsDestroyed() const { return destroyed_; }
+    bool IsPainting() const { return inPaint_; }
     // The default erase processing: fill the class background in the paint under way.
     void FillBackgroundOnPaint() { eraseFill_ = true; }
     QPoint ToDevicePixels(QPointF logical) const;

@@ -29,14 +29,14 @@ ToolTipWindow::ToolTipWindow(const WindowClass &windowClass, NativeWindow *owner
     setFont(QToolTip::font());
 }
 
-void ToolTipWindow::AddTool(const std::u16string &text)
+void ToolTipWindow::AddTool(const QString &text)
 {
     texts_.push_back(text);
 }
 
 void ToolTipWindow::PrepareAt(QPoint cursor)
 {
-    const QString text = QString::fromStdU16String(texts_.front());
+    const QString text = texts_.front();
     const QSize textSize = QFontMetrics(font()).size(0, text);
     resize(textSize + QSize(2 * kPadding, 2 * kPadding));
     move(cursor + QPoint(0, 20));
@@ -51,7 +51,7 @@ void ToolTipWindow::paintEvent(QPaintEvent *)
     painter.drawRect(rect().adjusted(0, 0, -1, -1));
     if (!texts_.empty())
         painter.drawText(rect().adjusted(kPadding, kPadding, -kPadding, -kPadding), Qt::AlignLeft | Qt::AlignVCenter,
-                         QString::fromStdU16String(texts_.front()));
+                         texts_.front());
 }
 
 ToolTipWindow *CreateToolTipWindow(HWND owner)

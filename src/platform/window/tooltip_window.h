@@ -3,6 +3,8 @@
 #pragma once
 
 #include <string>
+
+#include <QString>
 #include <vector>
 
 #include "platform/window/native_window.h"
@@ -15,7 +17,7 @@ class ToolTipWindow final : public NativeWindow {
 public:
     ToolTipWindow(const WindowClass &windowClass, NativeWindow *owner);
 
-    void AddTool(const std::u16string &text);
+    void AddTool(const QString &text);
     bool HasTools() const { return !texts_.empty(); }
     NativeWindow *Owner() const { return owner_; }
     // Sizes the tip to its text and places it below the cursor, before the owner may move it.
@@ -26,7 +28,7 @@ protected:
 
 private:
     NativeWindow *owner_;
-    std::vector<std::u16string> texts_;
+    std::vector<QString> texts_;
 };
 
 // Creates the tip for owner (registering the class on first use); null on failure.

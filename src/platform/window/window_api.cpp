@@ -119,6 +119,11 @@ HWND CreateNativeWindow(const CreateWindowParams &params)
     bool created = false;
     if (params.dialog) {
         created = true;
+        const auto found = DialogTemplates().find(params.dialogTemplate);
+        if (found != DialogTemplates().end()) {
+            window->resize(found->second.width, found->second.height);
+            if (found->second.builder) found->second.builder(window);
+        }
         window->CallProcedure(WM_INITDIALOG, 0, reinterpret_cast<LPARAM>(params.createParam));
     } else {
         created = window->CallProcedure(WM_NCCREATE, 0, reinterpret_cast<LPARAM>(&create)) != 0
@@ -374,21 +379,21 @@ bool RedrawWindow(HWND hwnd)
     if (!Valid(hwnd)) return false;
     hwnd->RequestRepaint(true);
     for (NativeWindow *child : hwnd->findChildren<NativeWindow *>()) child->RequestRepaint(true);
-    hwnd->repaint();
+    if (!hwnd->IsPainting()) hwnd->repaint();
     return true;
 }
 
-bool SetWindowText(HWND hwnd, const std::u16string &text)
+bool SetWindowText(HWND hwnd, const QString &text)
 {
     if (!Valid(hwnd)) return false;
-    hwnd->setWindowTitle(QString::fromStdU16String(text));
+    hwnd->setWindowTitle(text);
     return true;
 }
 
-std::u16string GetWindowText(HWND hwnd)
+QString GetWindowText(HWND hwnd)
 {
     if (!Valid(hwnd)) return {};
-    return hwnd->windowTitle().toStdU16String();
+    return hwnd->windowTitle();
 }
 
 bool SetWindowIcon(HWND hwnd, bool, const HICON &icon)

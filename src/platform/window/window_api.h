@@ -7,6 +7,8 @@
 #include <memory>
 #include <string>
 
+#include <QString>
+
 #include <QColor>
 
 #include "platform/window/messages.h"
@@ -45,6 +47,7 @@ struct CreateWindowParams {
     HWND parent = nullptr;
     void *createParam = nullptr; // reaches WM_NCCREATE / WM_CREATE (or WM_INITDIALOG's second parameter)
     bool dialog = false;         // a modeless dialog: WM_INITDIALOG instead of WM_NCCREATE/WM_CREATE
+    WORD dialogTemplate = 0;     // the registered template that sizes and fills a dialog
 };
 // Creates the window and sends its creation messages; null when the class is unknown or
 // creation was refused (WM_NCCREATE answered 0, WM_CREATE answered -1).
@@ -88,8 +91,8 @@ bool InvalidateRect(HWND hwnd, const RECT *rect, bool erase);
 bool UpdateWindow(HWND hwnd);
 bool RedrawWindow(HWND hwnd);
 
-bool SetWindowText(HWND hwnd, const std::u16string &text);
-std::u16string GetWindowText(HWND hwnd);
+bool SetWindowText(HWND hwnd, const QString &text);
+QString GetWindowText(HWND hwnd);
 bool SetWindowIcon(HWND hwnd, bool big, const HICON &icon);
 // Loads an icon file (.ico or any image) at the requested size; null when unreadable.
 HICON LoadIconFile(const std::string &path, int width, int height);

@@ -1,0 +1,25 @@
+#include "shell/framework/dips.h"
+
+#include <QGuiApplication>
+
+#include "platform/window/screen.h"
+
+namespace Zivi::WindowApiHelpers {
+
+namespace {
+struct DpiPair {
+    float x = 96.0f;
+    float y = 96.0f;
+};
+DpiPair mouseDpi;
+DpiPair panDpi;
+} // namespace
+
+Platform::Point2F PixelsToDips(int x, int y, DpiUse use)
+{
+    DpiPair &pair = use == DpiUse::Mouse ? mouseDpi : panDpi;
+    if (QGuiApplication::primaryScreen()) Platform::GetDesktopDpi(&pair.x, &pair.y);
+    return Platform::Point2F {static_cast<float>(x) * 96.0f / pair.x, static_cast<float>(y) * 96.0f / pair.y};
+}
+
+} // namespace Zivi::WindowApiHelpers
