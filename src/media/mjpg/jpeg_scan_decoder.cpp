@@ -1,0 +1,312 @@
+// Scan decoding for the sequential process, one MCU row at a time: Huffman decoding into the
+// coefficient buffer, dequantisation and inverse DCT into the component planes, then, one
+// MCU row behind, chroma upsampling and colour conversion into the destination.
+//
+// The planes hold three MCU rows of every component (the row being decoded and the two before
+// it), so that the triangle filter of a row can look at the last chroma line of the row above
+// and the first chroma line of the row below.
+#include <algorithm>
+#include <cstring>
+
+#include "media/mjpg/jpeg_decoder_internal.h"
+
+namespace Zivi {
+
+namespace {
+
+constexpr int kSlots = 3;
+
+struct PlaneLayout {
+    std::size_t offset;    // into context.planes
+    std::size_t stride;    // bytes per line
+    int linesPerMcuRow;    // 8 * vertical sampling factor
+    std::size_t slotBytes; // one MCU row
+    int width;             // samples that belong to the image
+    int height;
+};
+
+class ScanDecoder {
+public:
+    explicit ScanDecoder(JpegDecoderContext &context) : m_context(context) {}
+
+    int Run();
+
+private:
+    int Check();
+    int Prepare();
+    int DecodeMcuRow();
+    int Restart();
+    void TransformMcuRow(int mcuRow);
+    void EmitMcuRow(int mcuRow);
+    void EmitRow(int y, const std::uint8_t *const rows[3]);
+
+    const std::uint8_t *Line(int component, int line) const
+    {
+        const PlaneLayout &plane = m_planes[component];
+        const int slot = (line / plane.linesPerMcuRow) % kSlots;
+        return m_context.planes.data() + plane.offset + std::size_t(slot) * plane.slotBytes
+            + std::size_t(line % plane.linesPerMcuRow) * plane.stride;
+    }
+
+    JpegDecoderContext &m_context;
+    Imaging::BitReader m_reader;
+    const std::uint8_t *m_end = nullptr;
+    PlaneLayout m_planes[4]{};
+    int m_blocksPerMcu = 0;
+    int m_maxHorizontal = 1;
+    int m_maxVertical = 1;
+    std::uint8_t *m_upsampled[3]{};         // full-width rows of components 1 and 2
+    std::uint8_t *m_neutral = nullptr;      // a row of 128 (chroma of a grey image)
+    std::vector<std::uint16_t> m_chromaSums; // vertical pairing for output type 2
+};
+
+int ScanDecoder::Check()
+{
+    JpegDecoderContext &c = m_context;
+    if (c.samplingMode == kSamplingOther) return kJpegNotSupported;
+    // Progressive and lossless scans, and four-component (CMYK, YCCK) images, are refused.
+    if (c.process != kProcessSequential) return kJpegNotSupported;
+    const int space = c.jpegColourSpace;
+    const bool known = (space == kColourGrey && c.componentCount == 1)
+        || ((space == kColourYCbCr || space == kColourRgb) && c.componentCount == 3);
+    if (!known) return kJpegNotSupported;
+    if (space == kColourRgb && c.outputType != 1) return kJpegNotSupported;
+    for (int i = 0; i < c.scanComponentCount; ++i) {
+        const JpegComponent &component = c.components[c.scanComponents[i]];
+        if (component.dcTable > 3 || component.acTable > 3 || !c.dcDefined[component.dcTable]
+            || !c.acDefined[component.acTable])
+            return kJpegBadHuffmanTable;
+        if (!c.quantDefined[component.quantSelector]) return kJpegBadQuantSegment;
+    }
+    return kJpegOk;
+}
+
+int ScanDecoder::Prepare()
+{
+    JpegDecoderContext &c = m_context;
+    m_blocksPerMcu = 0;
+    for (int i = 0; i < c.componentCount; ++i) {
+        m_maxHorizontal = std::max(m_maxHorizontal, c.components[i].horizontal);
+        m_maxVertical = std::max(m_maxVertical, c.components[i].vertical);
+        m_blocksPerMcu += c.components[i].horizontal * c.components[i].vertical;
+    }
+
+    std::size_t planeBytes = 0;
+    for (int i = 0; i < c.componentCount; ++i) {
+        const JpegComponent &component = c.components[i];
+        PlaneLayout &plane = m_planes[i];
+        plane.offset = planeBytes;
+        plane.stride = std::size_t(c.mcusPerRow) * 8 * std::size_t(component.horizontal);
+        plane.linesPerMcuRow = 8 * component.vertical;
+        plane.slotBytes = plane.stride * std::size_t(plane.linesPerMcuRow);
+        plane.width = (c.width * component.horizontal + m_maxHorizontal - 1) / m_maxHorizontal;
+        plane.height = (c.height * component.vertical + m_maxVertical - 1) / m_maxVertical;
+        planeBytes += plane.slotBytes * kSlots;
+    }
+
+    const std::size_t blocks = std::size_t(c.mcusPerRow) * std::size_t(m_blocksPerMcu);
+    c.coefficients.resize(blocks * 64);
+    c.blockHasAc.resize(blocks);
+    c.planes.resize(planeBytes);
+    const std::size_t rowBytes = std::size_t(c.paddedWidth) + 32;
+    c.rowBuffers.resize(rowBytes * 3);
+    for (int i = 0; i < 3; ++i) m_upsampled[i] = c.rowBuffers.data() + rowBytes * std::size_t(i);
+    m_neutral = m_upsampled[0];
+    std::memset(m_neutral, 128, rowBytes);
+    if (c.outputType == 2) m_chromaSums.assign(std::size_t((c.width + 1) / 2) * 2, 0);
+    return kJpegOk;
+}
+
+int ScanDecoder::Restart()
+{
+    JpegDecoderContext &c = m_context;
+    m_reader.DiscardBits();
+    const std::uint8_t *p = m_reader.Position();
+    for (;;) {
+        while (p < m_end && *p != 0xFF) ++p;
+        while (p < m_end && *p == 0xFF) ++p;
+        if (p >= m_end) return kJpegBufferTooSmall;
+        const int code = *p++;
+        if (code == 0x00) continue;
+        if (code != 0xD0 + c.expectedRestart) return kJpegWrongRestartMarker;
+        break;
+    }
+    c.expectedRestart = (c.expectedRestart + 1) & 7;
+    m_reader.Start(p, m_end);
+    for (int i = 0; i < c.componentCount; ++i) c.components[i].dcPredictor = 0;
+    return kJpegOk;
+}
+
+int ScanDecoder::DecodeMcuRow()
+{
+    JpegDecoderContext &c = m_context;
+    std::memset(c.coefficients.data(), 0, c.coefficients.size() * sizeof(std::int16_t));
+    std::int16_t *block = c.coefficients.data();
+    std::uint8_t *hasAc = c.blockHasAc.data();
+    for (int mcu = 0; mcu < c.mcusPerRow; ++mcu) {
+        if (c.restartInterval) {
+            if (c.restartCounter == 0) {
+                if (int error = Restart()) return error;
+                c.restartCounter = c.restartInterval;
+            }
+            --c.restartCounter;
+        }
+        for (int i = 0; i < c.scanComponentCount; ++i) {
+            JpegComponent &component = c.components[c.scanComponents[i]];
+            const Imaging::HuffmanTable &dc = c.dcTables[component.dcTable];
+            const Imaging::HuffmanTable &ac = c.acTables[component.acTable];
+            const int count = component.horizontal * component.vertical;
+            for (int b = 0; b < count; ++b) {
+                *hasAc++ = Imaging::DecodeHuffmanBlock(m_reader, dc, ac, component.dcPredictor, block);
+                block += 64;
+            }
+        }
+    }
+    return kJpegOk;
+}
+
+void ScanDecoder::TransformMcuRow(int mcuRow)
+{
+    JpegDecoderContext &c = m_context;
+    const Imaging::InverseDctFunction inverseDct = c.primitives->inverseDct;
+    const int slot = mcuRow % kSlots;
+    const std::int16_t *block = c.coefficients.data();
+    const std::uint8_t *hasAc = c.blockHasAc.data();
+    for (int mcu = 0; mcu < c.mcusPerRow; ++mcu) {
+        for (int i = 0; i < c.scanComponentCount; ++i) {
+            const int index = c.scanComponents[i];
+            const JpegComponent &component = c.components[index];
+            const PlaneLayout &plane = m_planes[index];
+            const std::uint16_t *quant = c.quant[component.quantSelector];
+            std::uint8_t *base = c.planes.data() + plane.offset + std::size_t(slot) * plane.slotBytes
+                + std::size_t(mcu) * 8 * std::size_t(component.horizontal);
+            for (int by = 0; by < component.vertical; ++by) {
+                for (int bx = 0; bx < component.horizontal; ++bx) {
+                    std::uint8_t *out = base + std::size_t(by) * 8 * plane.stride + std::size_t(bx) * 8;
+                    const auto stride = static_cast<std::ptrdiff_t>(plane.stride);
+                    if (*hasAc) inverseDct(block, quant, out, stride);
+                    else Imaging::InverseDctDcOnly(block[0], quant[0], out, stride);
+                    block += 64;
+                    ++hasAc;
+                }
+            }
+        }
+    }
+}
+
+void ScanDecoder::EmitMcuRow(int mcuRow)
+{
+    JpegDecoderContext &c = m_context;
+    const int first = mcuRow * c.mcuHeight;
+    const int last = std::min(c.height, first + c.mcuHeight);
+    const Imaging::JpegPrimitives &primitives = *c.primitives;
+    for (int y = first; y < last; ++y) {
+        const std::uint8_t *rows[3] = {m_neutral, m_neutral, m_neutral};
+        for (int i = 0; i < c.componentCount; ++i) {
+            const JpegComponent &component = c.components[i];
+            const PlaneLayout &plane = m_planes[i];
+            if (component.upsampleHorizontal == 1 && component.upsampleVertical == 1) {
+                rows[i] = Line(i, y);
+            } else if (component.upsampleVertical == 1) {
+                primitives.upsampleH2V1(Line(i, y), plane.width, m_upsampled[i]);
+                rows[i] = m_upsampled[i];
+            } else {
+                const int nearer = y / 2;
+                const int farther = std::clamp((y & 1) ? nearer + 1 : nearer - 1, 0, plane.height - 1);
+                primitives.upsampleH2V2(Line(i, nearer), Line(i, farther), plane.width, m_upsampled[i]);
+                rows[i] = m_upsampled[i];
+            }
+        }
+        EmitRow(y, rows);
+    }
+}
+
+void ScanDecoder::EmitRow(int y, const std::uint8_t *const rows[3])
+{
+    JpegDecoderContext &c = m_context;
+    const int width = c.width;
+    std::uint8_t *out = c.destination + std::size_t(y) * c.destinationRowBytes;
+    if (c.outputType == 1) {
+        switch (c.jpegColourSpace) {
+        case kColourGrey: Imaging::GreyToBgrRow(rows[0], width, out); break;
+        case kColourRgb: Imaging::RgbToBgrRow(rows[0], rows[1], rows[2], width, out); break;
+        default: c.primitives->yccToBgr(rows[0], rows[1], rows[2], width, out); break;
+        }
+        return;
+    }
+
+    const int chromaWidth = (width + 1) / 2;
+    // Horizontal pair sums of Cb and Cr (the last sample doubled for an odd width).
+    auto pairSum = [&](const std::uint8_t *row, int i) {
+        const int left = row[2 * i];
+        const int right = 2 * i + 1 < width ? row[2 * i + 1] : left;
+        return left + right;
+    };
+    if (c.outputType == 4) {
+        for (int i = 0; i < chromaWidth; ++i) {
+            const int second = 2 * i + 1 < width ? 2 * i + 1 : 2 * i;
+            out[4 * i + 0] = rows[0][2 * i];
+            out[4 * i + 1] = static_cast<std::uint8_t>((pairSum(rows[1], i) + 1) >> 1);
+            out[4 * i + 2] = rows[0][second];
+            out[4 * i + 3] = static_cast<std::uint8_t>((pairSum(rows[2], i) + 1) >> 1);
+        }
+        return;
+    }
+
+    // Output type 2: planar 4:2:0, chroma averaged over 2 x 2 samples.
+    std::memcpy(out, rows[0], std::size_t(width));
+    const int chromaHeight = (c.height + 1) / 2;
+    std::uint8_t *cbPlane = c.destination + std::size_t(width) * std::size_t(c.height);
+    std::uint8_t *crPlane = cbPlane + std::size_t(chromaWidth) * std::size_t(chromaHeight);
+    std::uint8_t *cbRow = cbPlane + std::size_t(y / 2) * std::size_t(chromaWidth);
+    std::uint8_t *crRow = crPlane + std::size_t(y / 2) * std::size_t(chromaWidth);
+    std::uint16_t *cbSums = m_chromaSums.data();
+    std::uint16_t *crSums = cbSums + chromaWidth;
+    const bool upper = (y & 1) == 0;
+    const bool lastRow = y + 1 == c.height;
+    for (int i = 0; i < chromaWidth; ++i) {
+        const int cb = pairSum(rows[1], i), cr = pairSum(rows[2], i);
+        if (upper && !lastRow) {
+            cbSums[i] = static_cast<std::uint16_t>(cb);
+            crSums[i] = static_cast<std::uint16_t>(cr);
+        } else if (upper) { // an odd height's last row pairs with itself
+            cbRow[i] = static_cast<std::uint8_t>((2 * cb + 2) >> 2);
+            crRow[i] = static_cast<std::uint8_t>((2 * cr + 2) >> 2);
+        } else {
+            cbRow[i] = static_cast<std::uint8_t>((cbSums[i] + cb + 2) >> 2);
+            crRow[i] = static_cast<std::uint8_t>((crSums[i] + cr + 2) >> 2);
+        }
+    }
+}
+
+int ScanDecoder::Run()
+{
+    JpegDecoderContext &c = m_context;
+    if (int error = Check()) return error;
+    if (int error = Prepare()) return error;
+
+    m_end = c.input + c.inputSize;
+    m_reader.Start(c.input + c.position, m_end);
+    for (int i = 0; i < c.componentCount; ++i) c.components[i].dcPredictor = 0;
+    c.restartCounter = c.restartInterval;
+    c.expectedRestart = 0;
+
+    for (int mcuRow = 0; mcuRow < c.mcusPerColumn; ++mcuRow) {
+        if (int error = DecodeMcuRow()) return error;
+        TransformMcuRow(mcuRow);
+        if (mcuRow > 0) EmitMcuRow(mcuRow - 1);
+    }
+    EmitMcuRow(c.mcusPerColumn - 1);
+    c.position = std::size_t(m_reader.Position() - c.input);
+    return kJpegOk;
+}
+
+} // namespace
+
+int DecodeScan(JpegDecoderContext &context)
+{
+    ScanDecoder decoder(context);
+    return decoder.Run();
+}
+
+} // namespace Zivi
