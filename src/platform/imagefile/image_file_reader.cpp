@@ -6,6 +6,7 @@
 #include <cerrno>
 
 #include "platform/graphics/graphics_status.h"
+#include "platform/imagefile/container_completeness.h"
 #include "platform/imagefile/jpeg_xr_codec.h"
 
 namespace Platform {
@@ -42,6 +43,7 @@ HRESULT DecodeImageData(const QByteArray &data, QImage *out)
     reader.setDecideFormatFromContent(true);
     reader.setAutoTransform(false);
     if (!reader.canRead()) return kImageUnknownFormat;
+    if (!LooksComplete(data)) return kImageBadImage;
     const QSize size = reader.size();
     if (size.isValid() && qint64(size.width()) * size.height() > kMaxPixels) return kImageBadImage;
 

@@ -116,6 +116,25 @@ HRESULT DecodeJpegXr(const QByteArray &data, QImage *out)
         || height <= 0 || width > 65535 || height > 65535)
         return kImageBadImage;
 
+    // The decoder reads past the end of cut-short data without noticing: compare the
+    // planes' places in the container with the data's size first.
+    const WmpDEMisc &places = decoder->WMP.wmiDEMisc;
+    const auto size = static_cast<quint64>(data.size());
+    if (places.uImageByteCount == 0 || quint64(places.uImageOffset) + places.uImageByteCount > size)
+        return kImageBadImage;
+    // jxrlib writes the alpha plane's byte count unreliably; its start must be inside.
+    if (decoder->WMP.bHasAlpha && places.uAlphaOffset >= size) return kImageBadImage;
+
+    // Whole picture, full size, colour and (when there is one) the alpha plane.
+    decoder->WMP.wmiI.cThumbnailWidth = static_cast<size_t>(width);
+    decoder->WMP.wmiI.cThumbnailHeight = static_cast<size_t>(height);
+    decoder->WMP.wmiI.cROILeftX = 0;
+    decoder->WMP.wmiI.cROITopY = 0;
+    decoder->WMP.wmiI.cROIWidth = static_cast<size_t>(width);
+    decoder->WMP.wmiI.cROIHeight = static_cast<size_t>(height);
+    const bool hasAlpha = decoder->WMP.bHasAlpha;
+    decoder->WMP.wmiSCP.uAlphaMode = hasAlpha ? 2 : 0;
+
     PKCodecFactory *rawFactory = nullptr;
     if (PKCreateCodecFactory(&rawFactory, WMP_SDK_VERSION) != WMP_errSuccess) return E_OUTOFMEMORY;
     std::unique_ptr<PKCodecFactory, CodecFactoryRelease> factory(rawFactory);
@@ -123,12 +142,6 @@ HRESULT DecodeJpegXr(const QByteArray &data, QImage *out)
     if (factory->CreateFormatConverter(&rawConverter) != WMP_errSuccess) return E_OUTOFMEMORY;
     std::unique_ptr<PKFormatConverter, ConverterRelease> converter(rawConverter);
 
-    PKPixelFormatGUID source {};
-    decoder->GetPixelFormat(decoder.get(), &source);
-    const bool hasAlpha = IsEqualGUID(source, GUID_PKPixelFormat32bppBGRA)
-        || IsEqualGUID(source, GUID_PKPixelFormat32bppPBGRA)
-        || IsEqualGUID(source, GUID_PKPixelFormat32bppRGBA)
-        || IsEqualGUID(source, GUID_PKPixelFormat32bppPRGBA);
     const PKPixelFormatGUID wanted = hasAlpha ? GUID_PKPixelFormat32bppBGRA : GUID_PKPixelFormat24bppBGR;
     char extension[] = ".bmp";
     if (converter->Initialize(converter.get(), decoder.get(), extension, wanted) != WMP_errSuccess)
