@@ -44,6 +44,22 @@ bool BuildHuffmanTable(const std::uint8_t counts[16], const std::uint8_t *symbol
         code <<= 1;
     }
     table.maxCode[17] = 0x7FFFFFFF; // stops the slow search
+
+    if (!dc) {
+        constexpr int bits = HuffmanTable::kFastBits;
+        for (int look = 0; look < (1 << bits); ++look) {
+            const int entry = table.fast[look];
+            if (entry == 0) continue;
+            const int length = entry >> 8;
+            const int run = (entry >> 4) & 15;
+            const int size = entry & 15;
+            if (size == 0 || length + size > bits) continue;
+            const std::uint32_t valueBits = (static_cast<std::uint32_t>(look) >> (bits - length - size)) & ((1u << size) - 1);
+            const int value = ExtendValue(valueBits, size);
+            table.fastAc[look] = static_cast<std::int32_t>(static_cast<std::uint32_t>(value) << 16)
+                | (run << 8) | (length + size);
+        }
+    }
     return true;
 }
 

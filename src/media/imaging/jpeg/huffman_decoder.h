@@ -14,9 +14,12 @@ namespace Zivi::Imaging {
 // A Huffman table expanded for decoding. Codes of up to kFastBits bits are found with one
 // table look-up; longer codes go through the canonical code limits.
 struct HuffmanTable {
-    static constexpr int kFastBits = 9;
+    static constexpr int kFastBits = 10;
     // (code length << 8) | symbol, or 0 when the code is longer than kFastBits.
     std::uint16_t fast[1 << kFastBits];
+    // For AC tables: a whole coefficient when its code and its value bits fit in kFastBits:
+    // (value << 16) | (run << 8) | (code length + value bits); 0 otherwise.
+    std::int32_t fastAc[1 << kFastBits];
     std::int32_t maxCode[18]; // largest code of each length, -1 when there is none
     std::int32_t valueOffset[17];
     std::uint8_t symbols[256];
@@ -55,10 +58,10 @@ public:
         m_count = 0;
     }
 
-    // Makes at least 57 bits available.
+    // Makes at least 32 bits available (57 when it has to read).
     inline void Fill()
     {
-        if (m_count > 56) return;
+        if (m_count >= 32) return;
         if (!m_atMarker && m_end - m_position >= 8) {
             std::uint64_t word;
             std::memcpy(&word, m_position, 8);
@@ -140,6 +143,14 @@ inline bool DecodeHuffmanBlock(BitReader &reader, const HuffmanTable &dcTable,
     bool hasAc = false;
     for (int k = 1; k < 64; ++k) {
         reader.Fill();
+        const std::int32_t whole = acTable.fastAc[reader.Peek(HuffmanTable::kFastBits)];
+        if (whole != 0) {
+            k += (whole >> 8) & 15;
+            reader.Skip(whole & 31);
+            block[kNaturalOrder[k]] = static_cast<std::int16_t>(whole >> 16);
+            hasAc = true;
+            continue;
+        }
         const int runSize = reader.DecodeSymbol(acTable);
         const int run = runSize >> 4;
         const int size = runSize & 15;

@@ -1,0 +1,135 @@
+// Decodes the same 1920 x 1080 4:2:0 frames with the program's decoder and with
+// libjpeg-turbo (tjDecompress2 to BGR) in one run and prints the time ratio.
+//
+// Figures: mjpg_vs_turbo (reused context, processor's primitives), mjpg_portable_vs_turbo
+// (portable primitives), mjpg_fresh_context_vs_turbo (a new context per frame, as the
+// playback path decodes), and the largest sample difference between the two decoders.
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+#include <turbojpeg.h>
+
+#include "media/mjpg/jpeg_decoder.h"
+
+namespace {
+
+constexpr int kWidth = 1920;
+constexpr int kHeight = 1080;
+constexpr int kFrames = 6;
+constexpr int kRounds = 15;
+
+using Clock = std::chrono::steady_clock;
+
+// A camera-like picture: gradients, text-like strokes and sensor noise, shifted per frame.
+std::vector<unsigned char> MakeFrame(int index)
+{
+    std::vector<unsigned char> rgb(std::size_t(kWidth) * kHeight * 3);
+    unsigned state = 12345u + unsigned(index) * 7919u;
+    for (int y = 0; y < kHeight; ++y) {
+        for (int x = 0; x < kWidth; ++x) {
+            state = state * 1664525u + 1013904223u;
+            const int noise = int(state >> 29) - 4;
+            const bool stroke = ((x + index * 13) / 9 % 7 == 0) && (y / 21 % 3 != 0);
+            unsigned char *p = &rgb[(std::size_t(y) * kWidth + x) * 3];
+            const int base = stroke ? 30 : 200 + (x * 40) / kWidth;
+            p[0] = (unsigned char)std::clamp(base + noise + (y * 20) / kHeight, 0, 255);
+            p[1] = (unsigned char)std::clamp(base + noise - 10, 0, 255);
+            p[2] = (unsigned char)std::clamp(base + noise + ((x + y + index * 50) % 256) / 8, 0, 255);
+        }
+    }
+    return rgb;
+}
+
+std::vector<std::vector<unsigned char>> EncodeFrames()
+{
+    tjhandle encoder = tjInitCompress();
+    std::vector<std::vector<unsigned char>> frames;
+    for (int i = 0; i < kFrames; ++i) {
+        const auto rgb = MakeFrame(i);
+        unsigned char *jpeg = nullptr;
+        unsigned long size = 0;
+        if (tjCompress2(encoder, rgb.data(), kWidth, kWidth * 3, kHeight, TJPF_RGB, &jpeg, &size, TJSAMP_420, 85, 0) != 0) {
+            std::fprintf(stderr, "encode failed: %s\n", tjGetErrorStr2(encoder));
+            std::exit(1);
+        }
+        frames.emplace_back(jpeg, jpeg + size);
+        tjFree(jpeg);
+    }
+    tjDestroy(encoder);
+    return frames;
+}
+
+double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
+
+} // namespace
+
+int main()
+{
+    const auto frames = EncodeFrames();
+    const std::size_t outputSize = std::size_t(kWidth) * kHeight * 3;
+    std::vector<unsigned char> ours(outputSize), theirs(outputSize);
+
+    tjhandle turbo = tjInitDecompress();
+    Zivi::JpegDecoderContext context{};
+    setenv("DOCUVIO_PORTABLE_PRIMITIVES", "1", 1);
+    Zivi::JpegDecoderContext portableContext{};
+    int w = 0, h = 0;
+    Zivi::DecodeJpegFrame(frames[0].data(), std::ptrdiff_t(frames[0].size()), ours.data(), outputSize, &w, &h, 1,
+                          &portableContext);
+    unsetenv("DOCUVIO_PORTABLE_PRIMITIVES");
+
+    // Agreement first.
+    int worst = 0;
+    for (const auto &frame : frames) {
+        if (Zivi::DecodeJpegFrame(frame.data(), std::ptrdiff_t(frame.size()), ours.data(), outputSize, &w, &h, 1,
+                                  &context) != 0) {
+            std::fprintf(stderr, "decode failed: %s\n", Zivi::JpegErrorText(context.lastError));
+            return 1;
+        }
+        tjDecompress2(turbo, frame.data(), frame.size(), theirs.data(), kWidth, kWidth * 3, kHeight, TJPF_BGR, 0);
+        for (std::size_t i = 0; i < outputSize; ++i) worst = std::max(worst, std::abs(int(ours[i]) - int(theirs[i])));
+    }
+
+    // Best round of each decoder, rounds interleaved so that both see the same machine load.
+    double bestOurs = 1e9, bestTurbo = 1e9, bestPortable = 1e9, bestFresh = 1e9;
+    for (int round = 0; round < kRounds; ++round) {
+        auto start = Clock::now();
+        for (const auto &frame : frames)
+            Zivi::DecodeJpegFrame(frame.data(), std::ptrdiff_t(frame.size()), ours.data(), outputSize, &w, &h, 1, &context);
+        bestOurs = std::min(bestOurs, Seconds(Clock::now() - start));
+
+        start = Clock::now();
+        for (const auto &frame : frames)
+            tjDecompress2(turbo, frame.data(), frame.size(), theirs.data(), kWidth, kWidth * 3, kHeight, TJPF_BGR, 0);
+        bestTurbo = std::min(bestTurbo, Seconds(Clock::now() - start));
+
+        start = Clock::now();
+        for (const auto &frame : frames)
+            Zivi::DecodeJpegFrame(frame.data(), std::ptrdiff_t(frame.size()), ours.data(), outputSize, &w, &h, 1,
+                                  &portableContext);
+        bestPortable = std::min(bestPortable, Seconds(Clock::now() - start));
+
+        start = Clock::now();
+        for (const auto &frame : frames) {
+            Zivi::JpegDecoderContext fresh{};
+            Zivi::DecodeJpegFrame(frame.data(), std::ptrdiff_t(frame.size()), ours.data(), outputSize, &w, &h, 1, &fresh);
+        }
+        bestFresh = std::min(bestFresh, Seconds(Clock::now() - start));
+    }
+    tjDestroy(turbo);
+
+    std::printf("frames: %d of %dx%d 4:2:0, %zu bytes on average\n", kFrames, kWidth, kHeight,
+                [&] { std::size_t s = 0; for (const auto &f : frames) s += f.size(); return s / frames.size(); }());
+    std::printf("mjpg_ms_per_frame: %.3f\n", bestOurs * 1000 / kFrames);
+    std::printf("turbo_ms_per_frame: %.3f\n", bestTurbo * 1000 / kFrames);
+    std::printf("mjpg_portable_ms_per_frame: %.3f\n", bestPortable * 1000 / kFrames);
+    std::printf("max_sample_difference: %d\n", worst);
+    std::printf("mjpg_portable_vs_turbo: %.2fx\n", bestPortable / bestTurbo);
+    std::printf("mjpg_fresh_context_vs_turbo: %.2fx\n", bestFresh / bestTurbo);
+    std::printf("mjpg_vs_turbo: %.2fx\n", bestOurs / bestTurbo);
+    return 0;
+}
