@@ -210,8 +210,7 @@ TEST(DecoderErrors, FrameWithoutTablesDecodesWithTheStandardTables)
     for (int frame = 0; frame < 2; ++frame) { // the tables stay for the next frame
         const auto ours = DecodeOurs(stripped, reference.size(), 1, Tier::Native, *context);
         ASSERT_EQ(ours.result, 0) << Zivi::JpegErrorText(ours.error);
-        for (std::size_t i = 0; i < reference.size(); ++i)
-            ASSERT_LE(std::abs(int(ours.pixels[i]) - int(reference[i])), 1) << i;
+        EXPECT_EQ(ours.pixels, reference);
     }
 }
 

@@ -1,4 +1,4 @@
-// Decoded pixels against the reference decoder, for every sampling mode, odd and even sizes,
+// Decoded pixels against the reference decoder (identical samples), for every sampling mode, odd and even sizes,
 // restart intervals and qualities, with both the portable and the processor's primitives.
 #include <gtest/gtest.h>
 
@@ -31,7 +31,7 @@ std::string Name(const Case &c)
 
 class MatchesReference : public testing::TestWithParam<std::tuple<Case, Tier>> {};
 
-TEST_P(MatchesReference, PixelsWithinOneOfReference)
+TEST_P(MatchesReference, PixelsEqualReference)
 {
     const auto [c, tier] = GetParam();
     EncodeOptions options;
@@ -54,21 +54,15 @@ TEST_P(MatchesReference, PixelsWithinOneOfReference)
         EXPECT_EQ(ours.tierUsed, Zivi::Imaging::InstructionTier::Avx2);
     }
 
-    int worst = 0;
-    std::size_t worstAt = 0, differing = 0;
+    // The same integer transform, triangle upsampling and fixed-point colour equations as the
+    // reference: the samples must be identical, not merely close.
+    std::size_t differing = 0, firstAt = 0;
     for (std::size_t i = 0; i < reference.size(); ++i) {
-        const int diff = std::abs(int(ours.pixels[i]) - int(reference[i]));
-        if (diff > 0) ++differing;
-        if (diff > worst) {
-            worst = diff;
-            worstAt = i;
-        }
+        if (ours.pixels[i] != reference[i] && differing++ == 0) firstAt = i;
     }
-    EXPECT_LE(worst, 1) << "at byte " << worstAt << " (x " << (worstAt / 3) % std::size_t(width) << ", y "
-                        << worstAt / 3 / std::size_t(width) << ")";
-    // The same integer transform, upsampling and colour equations as the reference: the few
-    // off-by-one samples allowed above should not be the rule.
-    EXPECT_LE(differing, reference.size() / 100);
+    EXPECT_EQ(differing, 0u) << "first at x " << (firstAt / 3) % std::size_t(width) << ", y "
+                             << firstAt / 3 / std::size_t(width) << ": " << int(ours.pixels[firstAt]) << " vs "
+                             << int(reference[firstAt]);
 }
 
 const Case kCases[] = {
@@ -118,10 +112,7 @@ TEST(MatchesReference, ContextReusedForFramesOfDifferentSizes)
         const auto reference = ReferenceDecodeBgr(jpeg, width, height);
         const auto ours = DecodeOurs(jpeg, reference.size(), 1, Tier::Native, context);
         ASSERT_EQ(ours.result, 0);
-        int worst = 0;
-        for (std::size_t i = 0; i < reference.size(); ++i)
-            worst = std::max(worst, std::abs(int(ours.pixels[i]) - int(reference[i])));
-        EXPECT_LE(worst, 1) << w << "x" << h;
+        EXPECT_EQ(ours.pixels, reference) << w << "x" << h;
     }
 }
 
