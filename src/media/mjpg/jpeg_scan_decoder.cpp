@@ -293,6 +293,9 @@ int ScanDecoder::Run()
 
     for (int mcuRow = 0; mcuRow < c.mcusPerColumn; ++mcuRow) {
         if (int error = DecodeMcuRow()) return error;
+        // Past the end of the input the rest would decode from zero bits only to fail at the
+        // missing end marker: fail now instead.
+        if (m_reader.Exhausted()) return kJpegBufferTooSmall;
         TransformMcuRow(mcuRow);
         if (mcuRow > 0) EmitMcuRow(mcuRow - 1);
     }

@@ -51,6 +51,10 @@ public:
     const std::uint8_t *Position() const { return m_position; }
     bool AtMarker() const { return m_atMarker; }
 
+    // True once the reader has run out of input without meeting a complete marker: no marker
+    // can follow, so the stream is truncated.
+    bool Exhausted() const { return m_position >= m_end || (m_atMarker && m_end - m_position < 2); }
+
     // Drops the buffered bits (at a restart marker).
     void DiscardBits()
     {
