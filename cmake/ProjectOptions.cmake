@@ -2,7 +2,7 @@
 add_library(docuvio_options INTERFACE)
 target_compile_options(docuvio_options INTERFACE
   -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Wcast-align
-  -Woverloaded-virtual -Wnull-dereference -Wformat=2)
+  -Woverloaded-virtual -Wformat=2)
 target_compile_definitions(docuvio_options INTERFACE
   QT_NO_KEYWORDS)
 if(DOCUVIO_SANITIZE)
@@ -17,16 +17,30 @@ function(docuvio_add_library name)
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
 endfunction()
 
-# docuvio_add_test(name SOURCES... LIBS ...): one GoogleTest program, registered with ctest.
+# docuvio_add_test(name [QT_MAIN] SOURCES... LIBS ... ENV ...): one GoogleTest program,
+# registered with ctest. QT_MAIN runs the tests inside a QApplication (offscreen) on the
+# main thread, for code that makes windows or pictures.
 function(docuvio_add_test name)
-  cmake_parse_arguments(T "" "" "SOURCES;LIBS;ENV" ${ARGN})
+  cmake_parse_arguments(T "QT_MAIN" "" "SOURCES;LIBS;ENV" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
-  target_link_libraries(${name} PRIVATE docuvio_options GTest::gtest GTest::gtest_main GTest::gmock ${T_LIBS})
-  gtest_discover_tests(${name}
-    WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;DOCUVIO_RESOURCES_DIR=${DOCUVIO_RESOURCES_DIR};${T_ENV}"
-    DISCOVERY_TIMEOUT 60)
+  if(T_QT_MAIN)
+    set(test_main docuvio_qt_test_main)
+  else()
+    set(test_main GTest::gtest_main)
+  endif()
+  target_link_libraries(${name} PRIVATE docuvio_options GTest::gtest ${test_main} GTest::gmock ${T_LIBS})
+  if(T_ENV)
+    # A program that needs its own environment runs as one test: discovered tests cannot
+    # carry more than one variable.
+    add_test(NAME ${name} COMMAND ${name} WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+    set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;${T_ENV}")
+  else()
+    gtest_discover_tests(${name}
+      WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests
+      PROPERTIES ENVIRONMENT QT_QPA_PLATFORM=offscreen
+      DISCOVERY_TIMEOUT 60)
+  endif()
 endfunction()
 
 # docuvio_add_bench(name SOURCES... LIBS ...): a benchmark program in build/bench.

@@ -255,8 +255,11 @@ bool SendNotifyMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 
 bool PostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    const bool alive = WindowRegistry::Instance().WithLiveWindow(hwnd, [&](NativeWindow *window) {
+    bool alive = false;
+    WindowRegistry::Instance().WithLiveWindow(hwnd, [&](NativeWindow *window) {
+        if (window->IsDestroyed()) return;
         QCoreApplication::postEvent(window, new MessageEvent(message, wParam, lParam));
+        alive = true;
     });
     if (!alive) SetLastError(ERROR_INVALID_WINDOW_HANDLE);
     return alive;

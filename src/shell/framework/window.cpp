@@ -12,6 +12,13 @@ HRESULT FromBool(bool done)
 }
 } // namespace
 
+Window::~Window()
+{
+    // The native window keeps only this object's address: forget it, so that messages to a
+    // window that outlives its object fall back to the default processing.
+    if (Platform::IsWindow(hwnd_) && hwnd_->UserData() == static_cast<IWindow *>(this)) hwnd_->SetUserData(nullptr);
+}
+
 HRESULT Window::Show(bool visible)
 {
     Platform::ShowWindow(hwnd_, visible);

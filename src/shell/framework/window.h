@@ -47,7 +47,7 @@ public:
 
 protected:
     Window() = default;
-    ~Window() override = default;
+    ~Window() override;
 
 private:
     HWND hwnd_ = nullptr;

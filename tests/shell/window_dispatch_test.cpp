@@ -1,0 +1,240 @@
+// How native window events reach a window's message handler.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QMouseEvent>
+#include <QNativeGestureEvent>
+#include <QPointingDevice>
+#include <thread>
+
+#include "platform/window/native_window.h"
+#include "recording_handler.h"
+#include "shell/framework/window_factory.h"
+
+namespace {
+
+using namespace Zivi::WindowApiHelpers;
+using Zivi::Testing::RecordingHandler;
+
+struct TestWindow {
+    ComPtr<RecordingHandler> handler;
+    ComPtr<IWindow> window;
+    HWND hwnd = nullptr;
+};
+
+HRESULT MakeWindow(TestWindow *made, IWindow *parent = nullptr, HRESULT createResult = E_NOTIMPL)
+{
+    ComPtr<IWindowFactory> factory;
+    HRESULT hr = GetSharedWindowFactory(factory.Put());
+    if (FAILED(hr)) return hr;
+    hr = SharedObject<RecordingHandler>::CreateObject(&made->handler);
+    if (FAILED(hr)) return hr;
+    made->handler->createResult = createResult;
+    hr = factory->CreateChildOrTopWindow(10, 10, 200, 100, made->handler.Get(), parent, made->window.Put());
+    if (SUCCEEDED(hr)) made->window->GetWindowHandle(&made->hwnd);
+    return hr;
+}
+
+void SendMouse(HWND hwnd, QEvent::Type type, QPointF position, Qt::MouseButton button = Qt::NoButton)
+{
+    QMouseEvent event(type, position, hwnd->mapToGlobal(position), button,
+                      type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(button), Qt::NoModifier);
+    QCoreApplication::sendEvent(hwnd, &event);
+}
+
+TEST(WindowCreation, CreateHandlerThatIsNotImplementedStillCreatesTheWindow)
+{
+    TestWindow made;
+    ASSERT_EQ(MakeWindow(&made), S_OK);
+    EXPECT_TRUE(Platform::IsWindow(made.hwnd));
+    EXPECT_EQ(made.handler->calls.front(), "create");
+    ComPtr<IWindow> served;
+    ASSERT_EQ(made.handler->GetWindowObject(served.Put()), S_OK);
+    EXPECT_EQ(served.Get(), made.window.Get());
+    Platform::DestroyWindow(made.hwnd);
+}
+
+TEST(WindowCreation, FailingCreateHandlerFailsTheCreation)
+{
+    TestWindow made;
+    EXPECT_TRUE(FAILED(MakeWindow(&made, nullptr, E_FAIL)));
+    EXPECT_FALSE(made.window);
+}
+
+TEST(WindowClose, NotImplementedLetsTheDefaultDestroyTheWindowAndDetachTheHandler)
+{
+    TestWindow made;
+    ASSERT_EQ(MakeWindow(&made), S_OK);
+    Platform::SendMessage(made.hwnd, WM_CLOSE, 0, 0);
+    EXPECT_FALSE(Platform::IsWindow(made.hwnd));
+    EXPECT_EQ(made.handler->calls.back(), "destroy");
+    ComPtr<IWindowMessageHandler> handler;
+    made.window->GetMessageHandler(handler.Put());
+    EXPECT_FALSE(handler);
+}
+
+TEST(WindowClose, HandledCloseKeepsTheWindowOpen)
+{
+    TestWindow made;
+    ASSERT_EQ(MakeWindow(&made), S_OK);
+    made.handler->closeResult = S_OK;
+    Platform::SendMessage(made.hwnd, WM_CLOSE, 0, 0);
+    EXPECT_TRUE(Platform::IsWindow(made.hwnd));
+    Platform::DestroyWindow(made.hwnd);
+}
+
+TEST(WindowGeometry, ResizingReportsTheNewSizeEvenWhileHidden)
+{
+    TestWindow made;
+    ASSERT_EQ(MakeWindow(&made), S_OK);
+    made.handler->calls.clear();
+    ASSERT_EQ(made.window->SetSize(30, 40), S_OK);
+    EXPECT_EQ(made.handler->calls, std::vector<std::string> {"size 30x40"});
+    unsigned width = 0, height = 0;
+    made.window->GetSize(&width, &height);
+    EXPECT_EQ(width, 30u);
+    EXPECT_EQ(height, 40u);
+    Platform::DestroyWindow(made.hwnd);
+}
+
+TEST(MouseTracking, FirstMoveEntersThenMovesAndLaterMovesOnlyMoveUntilTheMouseLeft)
+{
+    TestWindow made;
+    ASSERT_EQ(MakeWindow(&made), S_OK);
+    made.handler->calls.clear();
+    SendMouse(made.hwnd, QEvent::MouseMove, {5, 6});
+    SendMouse(made.hwnd, QEvent::MouseMove, {7, 8});
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(made.hwnd, &leave);
+    SendMouse(made.hwnd, QEvent::MouseMove, {9, 9});
+    EXPECT_EQ(made.handler->calls, (std::vector<std::string> {"enter", "move", "move", "leave", "enter", "move"}));
+    EXPECT_EQ(made.handler->points[0], (Platform::Point2F {5, 6}));
+    Platform::DestroyWindow(made.hwnd);
+}
+
+TEST(MouseButtons, PassedOnButtonGoesToTheParentWithTheChildsCoordinates)
+{
+    TestWindow parent, child;
+    ASSERT_EQ(MakeWindow(&parent), S_OK);
+    ASSERT_EQ(MakeWindow(&child, parent.window.Get()), S_OK);
+    child.handler->buttonResult = S_FALSE;
+    parent.handler->calls.clear();
+    SendMouse(child.hwnd, QEvent::MouseButtonPress, {12, 3}, Qt::LeftButton);
+    ASSERT_EQ(parent.handler->calls, std::vector<std::string> {"down"});
+    EXPECT_EQ(parent.handler->points.back(), (Platform::Point2F {12, 3}));
+
+    child.handler->buttonResult = S_OK;
+    parent.handler->calls.clear();
+    SendMouse(child.hwnd, QEvent::MouseButtonRelease, {12, 3}, Qt::LeftButton);
+    EXPECT_TRUE(parent.handler->calls.empty());
+    Platform::DestroyWindow(parent.hwnd);
+}
+
+TEST(AppCommands, MouseSideButtonsAreBrowserBackAndForward)
+{
+    TestWindow made;
+    ASSERT_EQ(MakeWindow(&made), S_OK);
+    made.handler->calls.clear();
+    SendMouse(made.hwnd, QEvent::MouseButtonPress, {1, 1}, Qt::BackButton);
+    SendMouse(made.hwnd, QEvent::MouseButtonPress, {1, 1}, Qt::ForwardButton);
+    QKeyEvent back(QEvent::KeyPress, Qt::Key_Back, Qt::NoModifier);
+    QCoreApplication::sendEvent(made.hwnd, &back);
+    EXPECT_EQ(made.handler->calls, (std::vector<std::string> {"back", "forward", "back"}));
+    Platform::DestroyWindow(made.hwnd);
+}
+
+TEST(Keys, KeyDownCarriesTheVirtualKeyCode)
+{
+    TestWindow made;
+    ASSERT_EQ(MakeWindow(&made), S_OK);
+    made.handler->calls.clear();
+    QKeyEvent left(QEvent::KeyPress, Qt::Key_Left, Qt::NoModifier);
+    QCoreApplication::sendEvent(made.hwnd, &left);
+    QKeyEvent letter(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+    QCoreApplication::sendEvent(made.hwnd, &letter);
+    EXPECT_EQ(made.handler->calls, (std::vector<std::string> {"key 37", "key 65"}));
+    Platform::DestroyWindow(made.hwnd);
+}
+
+LRESULT SendZoom(HWND hwnd, DWORD flags, std::uint64_t distance)
+{
+    GESTUREINFO info;
+    info.dwID = GID_ZOOM;
+    info.dwFlags = flags;
+    info.ullArguments = distance;
+    return Platform::SendMessage(hwnd, WM_GESTURE, GID_ZOOM, reinterpret_cast<LPARAM>(&info));
+}
+
+TEST(Gestures, ZoomFactorsAreRatiosOfSuccessiveDistancesAndTheEndIsNotHandled)
+{
+    TestWindow made;
+    ASSERT_EQ(MakeWindow(&made), S_OK);
+    SendZoom(made.hwnd, GF_BEGIN, 100);
+    SendZoom(made.hwnd, 0, 150);
+    SendZoom(made.hwnd, 0, 120);
+    SendZoom(made.hwnd, GF_END, 120);
+    EXPECT_EQ(made.handler->zooms, (std::vector<float> {1.0f, 1.5f, 0.8f}));
+    // Only the low 32 bits of the argument are the distance.
+    made.handler->zooms.clear();
+    SendZoom(made.hwnd, GF_BEGIN, (std::uint64_t {7} << 32) | 200);
+    SendZoom(made.hwnd, 0, (std::uint64_t {9} << 32) | 300);
+    EXPECT_EQ(made.handler->zooms, (std::vector<float> {1.0f, 1.5f}));
+    Platform::DestroyWindow(made.hwnd);
+}
+
+TEST(Gestures, RefusedZoomStepKeepsThePreviousDistance)
+{
+    TestWindow made;
+    ASSERT_EQ(MakeWindow(&made), S_OK);
+    SendZoom(made.hwnd, GF_BEGIN, 100);
+    made.handler->zoomResult = E_FAIL;
+    SendZoom(made.hwnd, 0, 400);
+    made.handler->zoomResult = S_OK;
+    SendZoom(made.hwnd, 0, 200);
+    EXPECT_EQ(made.handler->zooms, (std::vector<float> {1.0f, 4.0f, 2.0f}));
+    Platform::DestroyWindow(made.hwnd);
+}
+
+TEST(Gestures, TouchpadPinchBecomesAZoomSequence)
+{
+    TestWindow made;
+    ASSERT_EQ(MakeWindow(&made), S_OK);
+    const QPointingDevice *device = QPointingDevice::primaryPointingDevice();
+    for (auto [type, value] : {std::pair {Qt::BeginNativeGesture, 0.0}, std::pair {Qt::ZoomNativeGesture, 0.5},
+                               std::pair {Qt::EndNativeGesture, 0.0}}) {
+        QNativeGestureEvent event(type, device, 2, QPointF(5, 5), QPointF(5, 5), QPointF(15, 15), value, QPointF());
+        QCoreApplication::sendEvent(made.hwnd, &event);
+    }
+    EXPECT_EQ(made.handler->zooms, (std::vector<float> {1.0f, 1.5f}));
+    Platform::DestroyWindow(made.hwnd);
+}
+
+TEST(Painting, ARepaintOfAVisibleWindowRendersThroughTheHandler)
+{
+    TestWindow made;
+    ASSERT_EQ(MakeWindow(&made), S_OK);
+    made.window->Show(true);
+    made.handler->calls.clear();
+    made.window->Invalidate(true);
+    for (int i = 0; i < 100 && made.handler->calls.empty(); ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_NE(std::find(made.handler->calls.begin(), made.handler->calls.end(), "render"), made.handler->calls.end());
+    Platform::DestroyWindow(made.hwnd);
+}
+
+TEST(Messages, PostedMessagesArriveOnTheUiThreadInOrder)
+{
+    TestWindow made;
+    ASSERT_EQ(MakeWindow(&made), S_OK);
+    made.handler->calls.clear();
+    std::thread poster([hwnd = made.hwnd] {
+        Platform::PostMessage(hwnd, WM_COMMAND, 41, 0);
+        Platform::PostMessage(hwnd, WM_COMMAND, 42, 0);
+    });
+    poster.join();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(made.handler->calls, (std::vector<std::string> {"command 41", "command 42"}));
+    Platform::DestroyWindow(made.hwnd);
+    EXPECT_FALSE(Platform::PostMessage(made.hwnd, WM_COMMAND, 43, 0));
+}
+
+} // namespace
