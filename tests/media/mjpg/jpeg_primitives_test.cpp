@@ -1,0 +1,95 @@
+// The processor-specific primitives give the same samples as the portable ones, also for the
+// extreme coefficients of corrupt streams, and the DC-only shortcut equals the full transform.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <random>
+
+#include "media/imaging/instruction_tier.h"
+#include "media/imaging/jpeg/jpeg_primitives.h"
+
+namespace {
+
+using namespace Zivi::Imaging;
+
+class PrimitiveTiers : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!ProcessorHasAvx2()) GTEST_SKIP() << "no AVX2 on this processor";
+    }
+    const JpegPrimitives &portable = JpegPrimitivesFor(InstructionTier::Portable);
+    const JpegPrimitives &avx2 = JpegPrimitivesFor(InstructionTier::Avx2);
+    std::mt19937 random{20261213};
+};
+
+TEST_F(PrimitiveTiers, InverseDctAgreesForOrdinaryAndExtremeBlocks)
+{
+    std::uniform_int_distribution<int> small(-60, 60), any(-32768, 32767), quantAny(1, 65535), quant8(1, 255);
+    for (int round = 0; round < 3000; ++round) {
+        const bool extreme = round % 3 == 0;
+        std::int16_t block[64];
+        std::uint16_t quant[64];
+        for (int i = 0; i < 64; ++i) {
+            block[i] = std::int16_t(extreme ? any(random) : (random() % 4 == 0 ? small(random) : 0));
+            quant[i] = std::uint16_t(extreme ? quantAny(random) : quant8(random));
+        }
+        std::uint8_t a[8 * 10], b[8 * 10];
+        portable.inverseDct(block, quant, a, 10);
+        avx2.inverseDct(block, quant, b, 10);
+        for (int r = 0; r < 8; ++r)
+            for (int c = 0; c < 8; ++c) ASSERT_EQ(a[r * 10 + c], b[r * 10 + c]) << "round " << round;
+    }
+}
+
+TEST_F(PrimitiveTiers, DcOnlyShortcutEqualsTheFullTransform)
+{
+    for (int dc : {-2048, -1000, -17, -1, 0, 1, 5, 63, 400, 2047, 32767, -32768}) {
+        for (int q : {1, 2, 16, 99, 255, 4000}) {
+            std::int16_t block[64] = {};
+            block[0] = std::int16_t(dc);
+            std::uint16_t quant[64];
+            std::fill(std::begin(quant), std::end(quant), std::uint16_t(q));
+            std::uint8_t full[64], shortcut[64];
+            portable.inverseDct(block, quant, full, 8);
+            InverseDctDcOnly(block[0], quant[0], shortcut, 8);
+            ASSERT_EQ(0, std::memcmp(full, shortcut, 64)) << dc << " x " << q;
+        }
+    }
+}
+
+TEST_F(PrimitiveTiers, UpsamplingAndColourAgreeOnEveryWidth)
+{
+    std::uniform_int_distribution<int> sample(0, 255);
+    for (int width = 1; width <= 70; ++width) {
+        std::vector<std::uint8_t> near(width), far(width), y(2 * width), cb(2 * width), cr(2 * width);
+        for (auto *v : {&near, &far, &y, &cb, &cr})
+            for (auto &s : *v) s = std::uint8_t(sample(random));
+        std::vector<std::uint8_t> a(2 * width + 8, 0), b(2 * width + 8, 0);
+        portable.upsampleH2V1(near.data(), width, a.data());
+        avx2.upsampleH2V1(near.data(), width, b.data());
+        ASSERT_EQ(a, b) << "h2v1 width " << width;
+        portable.upsampleH2V2(near.data(), far.data(), width, a.data());
+        avx2.upsampleH2V2(near.data(), far.data(), width, b.data());
+        ASSERT_EQ(a, b) << "h2v2 width " << width;
+
+        // Colour rows exactly as long as the pixels: a write past the end shows in the guard.
+        std::vector<std::uint8_t> pa(3 * 2 * width + 4, 0x5A), pb(3 * 2 * width + 4, 0x5A);
+        portable.yccToBgr(y.data(), cb.data(), cr.data(), 2 * width, pa.data());
+        avx2.yccToBgr(y.data(), cb.data(), cr.data(), 2 * width, pb.data());
+        ASSERT_EQ(pa, pb) << "colour width " << 2 * width;
+        for (int i = 0; i < 4; ++i) ASSERT_EQ(pb[3 * 2 * width + i], 0x5A);
+    }
+}
+
+TEST(TrianglePrimitives, EdgesReplicateAndMiddleWeighsThreeToOne)
+{
+    const std::uint8_t row[3] = {0, 100, 200};
+    std::uint8_t out[6];
+    UpsampleRowH2V1Portable(row, 3, out);
+    const std::uint8_t expected[6] = {0, 25, 75, 125, 175, 200};
+    EXPECT_EQ(0, std::memcmp(out, expected, 6));
+}
+
+} // namespace
