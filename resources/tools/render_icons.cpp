@@ -47,7 +47,7 @@ QByteArray IconImageData(const QImage &image)
     AppendLittleEndian(data, 1, 2); // planes
     AppendLittleEndian(data, 32, 2); // bits per pixel
     AppendLittleEndian(data, 0, 4); // no compression
-    AppendLittleEndian(data, 0, 4 * 5); // size and resolution fields, palette counts
+    data.append(QByteArray(4 * 5, '\0')); // size and resolution fields, palette counts
     for (int y = size - 1; y >= 0; --y) {
         const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
         for (int x = 0; x < size; ++x)
