@@ -157,11 +157,10 @@ HRESULT DrawGeometryOperation::Rebuild(Target *target, bool finished)
             if (!side) hr = Platform::LoadBitmapFromFile(target, importedPath_, 0, 0, &side);
             if (FAILED(hr)) return hr;
         }
-        if (kind_ == OperationKind::TextBox) {
-            hr = SetFont(font_);
-            if (FAILED(hr)) return hr;
-        }
-        return factory->CreateRectangleGeometry(RectFromCorners(points_.front(), points_.back()), &outline_);
+        // A font that cannot be made leaves the box without text, not without its frame.
+        const HRESULT fontResult = kind_ == OperationKind::TextBox ? SetFont(font_) : S_OK;
+        hr = factory->CreateRectangleGeometry(RectFromCorners(points_.front(), points_.back()), &outline_);
+        return FAILED(hr) ? hr : fontResult;
     }
     default:
         return S_OK;

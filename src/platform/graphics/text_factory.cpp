@@ -8,7 +8,7 @@ HRESULT TextFactory::CreateTextFormat(const QString &family, int weight, FontSty
 {
     if (!out) return E_POINTER;
     *out = nullptr;
-    if (family.isEmpty() || !(size > 0) || weight < 1 || weight > 999 || stretch < 1 || stretch > 9)
+    if (!(size > 0) || weight < 1 || weight > 999 || stretch < 1 || stretch > 9)
         return E_INVALIDARG;
     FontDescription font;
     font.family = family;

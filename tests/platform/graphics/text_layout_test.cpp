@@ -34,7 +34,7 @@ protected:
 TEST_F(TextLayoutTest, FormatRejectsUnusableDescriptions)
 {
     ComPtr<TextFormat> format;
-    EXPECT_EQ(factory_->CreateTextFormat(QString(), 400, FontStyle::Normal, 5, 20, QString(), &format), E_INVALIDARG);
+    EXPECT_EQ(factory_->CreateTextFormat(QStringLiteral("Sans"), 1000, FontStyle::Normal, 5, 20, QString(), &format), E_INVALIDARG);
     EXPECT_EQ(factory_->CreateTextFormat(QStringLiteral("Sans"), 400, FontStyle::Normal, 5, 0, QString(), &format), E_INVALIDARG);
     EXPECT_EQ(factory_->CreateTextFormat(QStringLiteral("Sans"), 400, FontStyle::Normal, 10, 12, QString(), &format), E_INVALIDARG);
 }
