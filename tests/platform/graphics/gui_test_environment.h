@@ -14,6 +14,8 @@ public:
     {
         if (!QGuiApplication::instance()) app_ = std::make_unique<QGuiApplication>(argc_, argv_);
     }
+    // Before the process exits: Qt cannot take its application down from exit handlers.
+    void TearDown() override { app_.reset(); }
 
 private:
     int argc_ = 1;
