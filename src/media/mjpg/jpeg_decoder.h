@@ -10,8 +10,17 @@
 //   4: packed YCbCr 4:2:2 in the order Y0 Cb Y1 Cr, rows of ((width + 1) / 2) * 4 bytes
 //     (width * height * 2 bytes for even widths).
 //
+// Supported: 8-bit sequential Huffman frames, grey or three components (YCbCr, or RGB with
+// the Adobe marker) sampled 4:4:4, 4:2:2 or 4:2:0, with or without restart intervals.
+// Progressive and lossless frames, four-component (CMYK, YCCK) frames and RGB frames for
+// output types 2 and 4 are refused with "not supported".
+//
 // The decoder reads nothing outside the input and writes nothing outside the output buffer,
-// whatever the input holds.
+// whatever the input holds. Entropy-coded data that ends early decodes as zero bits; a stream
+// without its end marker fails with "buffer too small".
+//
+// DOCUVIO_PORTABLE_PRIMITIVES=1 in the environment when a context makes its first decode
+// gives that context the portable primitives instead of the processor-specific ones.
 #pragma once
 
 #include <cstddef>
