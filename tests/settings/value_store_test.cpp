@@ -172,6 +172,19 @@ TEST_F(ValueStoreTest, AnOversizedFileIsNotReadButReplacedOnWrite)
     EXPECT_LT(QFileInfo(StorePath()).size(), 1024);
 }
 
+TEST_F(ValueStoreTest, AValueTooLargeToReadBackIsRefusedAndTheOthersStay)
+{
+    const ValueStore store(StorePath());
+    ASSERT_EQ(store.Write(u"Kept", StoreValue::FromDword(9)), StoreStatus::Ok);
+    EXPECT_EQ(store.Write(u"Huge", StoreValue::FromString(QString(5 * 1024 * 1024, u'h'))),
+        StoreStatus::IoError);
+    StoreValue value;
+    EXPECT_EQ(store.Read(u"Huge", &value), StoreStatus::NotFound);
+    ASSERT_EQ(store.Write(u"Next", StoreValue::FromDword(1)), StoreStatus::Ok);
+    ASSERT_EQ(store.Read(u"Kept", &value), StoreStatus::Ok);
+    EXPECT_EQ(value.dword, 9u);
+}
+
 TEST_F(ValueStoreTest, AStoreThatCannotBeCreatedReportsAFailure)
 {
     // A file where the store's folder should be.

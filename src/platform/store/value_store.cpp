@@ -245,7 +245,10 @@ StoreStatus ValueStore::Write(QStringView name, const StoreValue &value) const
     }
     loaded.contents.damagedLines = 0;
     loaded.contents.Set(name, value);
-    return ReplaceFile(folder, path, FormatStoreText(loaded.contents));
+    const QByteArray text = FormatStoreText(loaded.contents);
+    // A file that could not be read back would cost every value at the next write.
+    if (text.size() > kMaxStoreFileBytes) return StoreStatus::IoError;
+    return ReplaceFile(folder, path, text);
 }
 
 } // namespace Platform

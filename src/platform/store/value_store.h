@@ -37,7 +37,8 @@ public:
     StoreStatus Read(QStringView name, StoreValue *value) const;
 
     // Sets one value, keeping every other value that could still be read. A damaged
-    // or foreign file is first kept beside the store as "<file>.damaged".
+    // or foreign file is first kept beside the store as "<file>.damaged". A value that
+    // would make the file too large to read back (4 MiB) is refused with IoError.
     StoreStatus Write(QStringView name, const StoreValue &value) const;
 
 private:
