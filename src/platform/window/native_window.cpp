@@ -14,6 +14,7 @@
 #include <QTimer>
 #include <QWheelEvent>
 
+#include "platform/system/performance_counter.h"
 #include "platform/window/key_codes.h"
 #include "platform/window/message_event.h"
 #include "platform/window/tooltip_window.h"
@@ -209,6 +210,14 @@ void NativeWindow::paintEvent(QPaintEvent *)
     QPainter painter(this);
     if (fillBackground || frame.isNull()) painter.fillRect(rect(), class_.background);
     if (!frame.isNull()) painter.drawImage(QPointF(0, 0), frame);
+    painter.end();
+
+    // Start-up measurements look for this trace.
+    static bool firstTopLevelPaint = true;
+    if (firstTopLevelPaint && isWindow() && !(style_ & WS_POPUP)) {
+        firstTopLevelPaint = false;
+        DebugOutput(u"first paint");
+    }
 }
 
 void NativeWindow::resizeEvent(QResizeEvent *)
