@@ -85,8 +85,8 @@ namespace {
         std::string country;
     };
 
-    // "ll_CC.codeset@modifier" or "ll-Script-CC": language lower case, script title case,
-    // country upper case.
+    // "ll_CC.codeset@modifier" or "ll-Script-CC", split into the language and script in lower
+    // case and the country in upper case.
     LocaleParts SplitLocaleName(std::string_view name)
     {
         name = name.substr(0, name.find_first_of(".@"));
