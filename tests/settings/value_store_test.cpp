@@ -39,10 +39,12 @@ TEST_F(ValueStoreTest, TheKeyMapsToOneFileUnderTheConfigFolder)
 
 TEST_F(ValueStoreTest, RelativeConfigHomeIsIgnored)
 {
+    const QByteArray home = qgetenv("HOME");
     qputenv("XDG_CONFIG_HOME", "relative/folder");
     qputenv("HOME", Folder().toLocal8Bit() + "/home");
-    EXPECT_EQ(UserStoreFile(u"Software\\Docuvio Pro"),
-        Folder() + "/home/.config/Docuvio Pro/settings.conf");
+    const QString path = UserStoreFile(u"Software\\Docuvio Pro");
+    qputenv("HOME", home);
+    EXPECT_EQ(path, Folder() + "/home/.config/Docuvio Pro/settings.conf");
 }
 
 TEST_F(ValueStoreTest, WrittenValuesAreReadBackWithTheirTypes)
