@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QCursor>
+#include <QHelpEvent>
 #include <QMouseEvent>
 #include <QNativeGestureEvent>
 #include <QPointingDevice>
@@ -235,6 +237,73 @@ TEST(Messages, PostedMessagesArriveOnTheUiThreadInOrder)
     EXPECT_EQ(made.handler->calls, (std::vector<std::string> {"command 41", "command 42"}));
     Platform::DestroyWindow(made.hwnd);
     EXPECT_FALSE(Platform::PostMessage(made.hwnd, WM_COMMAND, 43, 0));
+}
+
+} // namespace
+
+namespace {
+
+class TipRecorder : public RecordingHandler {
+public:
+    HRESULT OnMessageReceived(IWindow *window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT *result) override
+    {
+        if (message == WM_NOTIFY && reinterpret_cast<const NMHDR *>(lParam)->code == TTN_SHOW) {
+            tipShown = reinterpret_cast<const NMHDR *>(lParam)->hwndFrom;
+            Platform::MoveWindowTo(tipShown, 33, 44);
+            *result = 1;
+            return S_OK;
+        }
+        return RecordingHandler::OnMessageReceived(window, message, wParam, lParam, result);
+    }
+    HWND tipShown = nullptr;
+};
+
+TEST(ToolTips, TheOwnerPlacesTheTipWhenItIsAboutToShow)
+{
+    ComPtr<IWindowFactory> factory;
+    ASSERT_EQ(GetSharedWindowFactory(factory.Put()), S_OK);
+    ComPtr<TipRecorder> handler;
+    ASSERT_EQ(SharedObject<TipRecorder>::CreateObject(&handler), S_OK);
+    ComPtr<IWindow> window;
+    ASSERT_EQ(factory->CreateChildOrTopWindow(0, 0, 100, 40, handler.Get(), nullptr, window.Put()), S_OK);
+    ASSERT_EQ(window->CreateToolTip(QStringLiteral("Zoom In")), S_OK);
+    HWND tip = window->GetToolTipWindow();
+    ASSERT_TRUE(Platform::IsWindow(tip));
+
+    HWND hwnd = nullptr;
+    window->GetWindowHandle(&hwnd);
+    QHelpEvent hover(QEvent::ToolTip, QPoint(5, 5), hwnd->mapToGlobal(QPoint(5, 5)));
+    QCoreApplication::sendEvent(hwnd, &hover);
+    EXPECT_EQ(handler->tipShown, tip);
+    EXPECT_TRUE(tip->isVisible());
+    EXPECT_EQ(tip->pos(), QPoint(33, 44));
+
+    Platform::DestroyWindow(hwnd);
+    EXPECT_FALSE(Platform::IsWindow(tip));
+}
+
+TEST(Keys, PassedOnKeyGoesToTheChildUnderTheCursor)
+{
+    TestWindow parent, child;
+    ASSERT_EQ(MakeWindow(&parent), S_OK);
+    ASSERT_EQ(MakeWindow(&child, parent.window.Get()), S_OK);
+    parent.window->Show(true);
+    child.window->SetRect(20, 20, 80, 60);
+    QCoreApplication::processEvents();
+    QCursor::setPos(child.hwnd->mapToGlobal(QPoint(10, 10)));
+    ASSERT_EQ(Platform::WindowFromPoint([] { POINT p; Platform::GetCursorPos(&p); return p; }()), child.hwnd);
+
+    parent.handler->keyResult = S_FALSE;
+    child.handler->calls.clear();
+    Platform::SendMessage(parent.hwnd, WM_KEYDOWN, VK_DELETE, 0);
+    EXPECT_EQ(child.handler->calls, std::vector<std::string> {"key 46"});
+
+    // A window outside the parent is never the target.
+    child.handler->calls.clear();
+    QCursor::setPos(parent.hwnd->mapToGlobal(QPoint(150, 90)));
+    Platform::SendMessage(parent.hwnd, WM_KEYDOWN, VK_DELETE, 0);
+    EXPECT_TRUE(child.handler->calls.empty());
+    Platform::DestroyWindow(parent.hwnd);
 }
 
 } // namespace

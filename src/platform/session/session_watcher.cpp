@@ -22,9 +22,9 @@ void SessionWatcher::Connect()
     QDBusConnection session = QDBusConnection::sessionBus();
     if (session.isConnected()) {
         hasBus_ = true;
-        for (const char *service : {"org.freedesktop.ScreenSaver", "org.gnome.ScreenSaver"}) {
-            const QString name = QString::fromLatin1(service);
-            session.connect(QString(), QString(), name, QStringLiteral("ActiveChanged"), this,
+        // Any sender on the user's own bus may speak for the screen saver.
+        for (const char *interface : {"org.freedesktop.ScreenSaver", "org.gnome.ScreenSaver"}) {
+            session.connect(QString(), QString(), QString::fromLatin1(interface), QStringLiteral("ActiveChanged"), this,
                             SLOT(OnScreenSaverActiveChanged(bool)));
         }
     }
