@@ -168,6 +168,16 @@ TEST_P(DamagedImage, TruncatedOrCorruptFilesFailWithAStatus)
     // Only the first bytes.
     EXPECT_TRUE(FAILED(Platform::DecodeImageData(whole.left(8), &out))) << GetParam();
 
+    // Single damaged bytes spread over the file: a status or a whole picture, never a crash.
+    for (int k = 1; k < 24; ++k) {
+        QByteArray flipped = whole;
+        const qsizetype at = whole.size() * k / 24;
+        flipped[at] = static_cast<char>(flipped[at] ^ 0x5A);
+        QImage decoded;
+        const HRESULT status = Platform::DecodeImageData(flipped, &decoded);
+        EXPECT_EQ(SUCCEEDED(status), !decoded.isNull()) << GetParam() << " byte " << at;
+    }
+
     // The body overwritten with garbage after the first bytes.
     QByteArray corrupt = whole;
     for (qsizetype i = 16; i < corrupt.size(); ++i) corrupt[i] = static_cast<char>((i * 131) & 0xFF);
