@@ -1,0 +1,216 @@
+// The frame path and presenting: frames become the window's picture under the view
+// transform, with the annotation and the tool markers over it.
+#include <cmath>
+#include <cstring>
+
+#include "drawing/device/draw_device.h"
+#include "media/imaging/bilinear_resize.h"
+#include "platform/graphics/graphics_status.h"
+#include "shell/diagnostics/log.h"
+
+namespace Zivi {
+
+namespace {
+constexpr const char *kSourceName = "DrawDevice";
+constexpr float kHandleHalfSize = 5.0f;
+constexpr Platform::ColorF kHandleColor = Platform::ColorF::FromRgb(0x8B0000);
+} // namespace
+
+Platform::RectF DrawDevice::ScreenRect()
+{
+    const Platform::SizeF size = windowTarget_->GetSize();
+    const float mx = std::fabs((size.width - static_cast<float>(canvasWidth_) / targetScale_) / 2.0f);
+    const float my = std::fabs((size.height - static_cast<float>(canvasHeight_) / targetScale_) / 2.0f);
+    return {mx, my, size.width - mx, size.height - my};
+}
+
+HRESULT DrawDevice::DrawFrameData(const std::uint8_t *pixels, std::int32_t stride)
+{
+    std::lock_guard lock(lock_);
+    if (!active_ || !windowTarget_ || !imagingFactory_) return S_OK;
+    if (!pixels) return E_POINTER;
+    if (!videoWidth_ || !videoHeight_) return S_OK;
+
+    // 1. The frame copy, upright with rows top-down whichever way the frame came.
+    const std::ptrdiff_t rowBytes = FrameRowBytes();
+    const std::ptrdiff_t rowStep = stride <= 0 ? -rowBytes : rowBytes;
+    const int next = frameIndex_ == 0 ? 1 : 0;
+    QImage &copy = frameBuffers_[next];
+    const QSize videoSize(static_cast<int>(videoWidth_), static_cast<int>(videoHeight_));
+    // A buffer still shown by a bitmap (a frozen frame) is left to it.
+    if (copy.size() != videoSize || !copy.isDetached())
+        copy = QImage(videoSize, QImage::Format_ARGB32_Premultiplied);
+    if (copy.isNull()) return E_OUTOFMEMORY;
+    if (rowStep > 0 && copy.bytesPerLine() == rowBytes) {
+        std::memcpy(copy.bits(), pixels, static_cast<std::size_t>(rowBytes) * videoHeight_);
+    } else {
+        for (int row = 0; row < videoSize.height(); ++row)
+            std::memcpy(copy.scanLine(row), pixels + row * rowStep, static_cast<std::size_t>(rowBytes));
+    }
+    frameIndex_ = next;
+
+    // 2. The frame bitmap; 3. a frame the target refuses is scaled to the canvas in software.
+    ComPtr<Platform::Bitmap> bitmap;
+    HRESULT hr = windowTarget_->CreateBitmapFromImage(copy, &bitmap);
+    if (hr == E_OUTOFMEMORY && canvasWidth_ && canvasHeight_) {
+        const std::size_t canvasBytes = std::size_t(canvasWidth_) * canvasHeight_ * 4;
+        if (resizeBuffer_.size() != canvasBytes) resizeBuffer_.assign(canvasBytes, 0);
+        std::vector<std::uint8_t> work(Imaging::BilinearResizeBufferSize(
+            videoSize.width(), videoSize.height(), static_cast<int>(canvasWidth_), static_cast<int>(canvasHeight_)));
+        const bool resized = Imaging::BilinearResize8u4(
+            copy.constBits(), videoSize.width(), videoSize.height(), copy.bytesPerLine(), resizeBuffer_.data(),
+            static_cast<int>(canvasWidth_), static_cast<int>(canvasHeight_), std::ptrdiff_t(canvasWidth_) * 4,
+            double(canvasWidth_) / videoWidth_, double(canvasHeight_) / videoHeight_, work.data());
+        hr = resized ? windowTarget_->CreateBitmap({canvasWidth_, canvasHeight_}, resizeBuffer_.data(),
+                                                   static_cast<std::int32_t>(canvasWidth_ * 4), 96.0f, 96.0f, &bitmap)
+                     : E_FAIL;
+    }
+    frameBitmap_ = SUCCEEDED(hr) ? bitmap : nullptr;
+
+    if (freeze_) {
+        // 5. The window keeps the frozen picture; the frame copy above still advances.
+        frozenFrameBitmap_ = shownFrameBitmap_;
+        return S_OK;
+    }
+    // 4. The new frame with the view as it is now.
+    appliedView_ = view_;
+    shownFrameBitmap_ = frameBitmap_;
+    DrawScreen(false);
+    return EndWindowDraw();
+}
+
+HRESULT DrawDevice::Present()
+{
+    std::lock_guard lock(lock_);
+    if (!active_ || !windowTarget_) return S_OK;
+    if (freeze_ && frozenFrameBitmap_) shownFrameBitmap_ = frozenFrameBitmap_;
+    if (canvasTarget_) ComposeAnnotation();
+    DrawScreen(true);
+    return EndWindowDraw();
+}
+
+void DrawDevice::DrawScreen(bool presenting)
+{
+    Target *target = windowTarget_.Get();
+    target->BeginDraw();
+    target->Clear(backgroundColor_);
+    const Platform::RectF screen = ScreenRect();
+    if (borderBrush_) target->FillRectangle(screen, borderBrush_.Get());
+
+    const Platform::SizeF size = target->GetSize();
+    const Platform::Matrix3x2 saved = target->GetTransform();
+    const Platform::Matrix3x2 view
+        = BuildViewTransform(appliedView_, {size.width / 2.0f, size.height / 2.0f}, saved);
+    Platform::LayerParameters clip;
+    clip.contentBounds = screen;
+    target->PushLayer(clip, layerResource_.Get());
+    target->SetTransform(view);
+    if (shownFrameBitmap_)
+        target->DrawBitmap(shownFrameBitmap_.Get(), &screen, 1.0f, Platform::BitmapInterpolation::Linear);
+    target->SetTransform(saved);
+    target->PopLayer();
+
+    if (presenting && !formatReady_ && screenBackgroundBitmap_)
+        target->DrawBitmap(screenBackgroundBitmap_.Get(), &screen, 1.0f, Platform::BitmapInterpolation::Linear);
+
+    if (shownAnnotationBitmap_) {
+        // Drawn at its own size: the annotation was scaled once when it was composed.
+        const Platform::SizeF shown = shownAnnotationBitmap_->GetSize();
+        const float left = std::round(screen.left);
+        const float top = std::round(screen.top);
+        const Platform::RectF at {left, top, left + shown.width, top + shown.height};
+        target->DrawBitmap(shownAnnotationBitmap_.Get(), &at, 1.0f, Platform::BitmapInterpolation::NearestNeighbor);
+    } else if (annotationBitmap_) {
+        target->DrawBitmap(annotationBitmap_.Get(), &screen, 1.0f, Platform::BitmapInterpolation::Linear);
+    }
+    DrawMarkers();
+}
+
+HRESULT DrawDevice::ComposeAnnotation()
+{
+    Target *canvas = canvasTarget_.Get();
+    canvas->BeginDraw();
+    canvas->Clear(nullptr);
+    ComPtr<Platform::Bitmap> committed;
+    if (SUCCEEDED(layer_.GetBitmap(&committed)))
+        canvas->DrawBitmap(committed.Get(), nullptr, 1.0f, Platform::BitmapInterpolation::Linear);
+    if (const auto current = DrawingOf(currentOperation_.Get())) current->Render(canvas);
+    HRESULT hr = canvas->EndDraw();
+    canvas->GetBitmap(&annotationBitmap_);
+
+    // The same picture at the size the window shows it, for the frames that follow.
+    const Platform::RectF screen = ScreenRect();
+    const float width = std::round(screen.right - screen.left);
+    const float height = std::round(screen.bottom - screen.top);
+    if (width <= 0 || height <= 0) {
+        shownAnnotationTarget_ = nullptr;
+        shownAnnotationBitmap_ = nullptr;
+        return hr;
+    }
+    if (!shownAnnotationTarget_ || shownAnnotationTarget_->GetSize() != Platform::SizeF {width, height}) {
+        shownAnnotationTarget_ = nullptr;
+        shownAnnotationBitmap_ = nullptr;
+        if (FAILED(windowTarget_->CreateCompatibleRenderTarget({width, height}, &shownAnnotationTarget_)))
+            return hr;
+    }
+    shownAnnotationTarget_->BeginDraw();
+    shownAnnotationTarget_->Clear(nullptr);
+    const Platform::RectF all {0, 0, width, height};
+    shownAnnotationTarget_->DrawBitmap(annotationBitmap_.Get(), &all, 1.0f, Platform::BitmapInterpolation::Linear);
+    const HRESULT shown = shownAnnotationTarget_->EndDraw();
+    if (SUCCEEDED(shown)) shownAnnotationTarget_->GetBitmap(&shownAnnotationBitmap_);
+    else shownAnnotationBitmap_ = nullptr;
+    return FAILED(hr) ? hr : shown;
+}
+
+void DrawDevice::DrawMarkers()
+{
+    if (!pointerInside_ || !whiteBrush_) return;
+    Target *target = windowTarget_.Get();
+    const Point pointer {pointerWindowScaled_.x / targetScale_, pointerWindowScaled_.y / targetScale_};
+    if (tools_.effectiveTool == kToolFreehand) {
+        whiteBrush_->SetColor(lineColor_);
+        const float radius = strokeWidth_ / 2.0f / targetScale_;
+        target->DrawEllipse({pointer, radius, radius}, whiteBrush_.Get(), 1.0f);
+        whiteBrush_->SetColor({1, 1, 1, 1});
+    } else if (tools_.effectiveTool == kToolEraser) {
+        const float half = strokeWidth_ / targetScale_;
+        target->FillRectangle({pointer.x - half, pointer.y - half, pointer.x + half, pointer.y + half},
+                              whiteBrush_.Get());
+    }
+    if (tools_.currentKind == OperationKind::Selection && tools_.interaction != 0
+        && !(selectionStart_ == selectionEnd_) && currentHandles_.size() >= 8) {
+        auto toTarget = [this](Point canvas) {
+            return Point {canvas.x / targetScale_ + destination_.left * shrink_,
+                          canvas.y / targetScale_ + destination_.top * shrink_};
+        };
+        const Point a = toTarget(currentHandles_[0]);
+        const Point b = toTarget(currentHandles_[4]);
+        target->DrawRectangle({a.x, a.y, b.x, b.y}, whiteBrush_.Get(), 2.0f, dashedStyle_.Get());
+        ComPtr<Platform::SolidColorBrush> red;
+        if (SUCCEEDED(target->CreateSolidColorBrush(kHandleColor, &red))) {
+            for (std::size_t i = 0; i < 8; ++i) {
+                const Point h = toTarget(currentHandles_[i]);
+                target->FillRectangle({h.x - kHandleHalfSize, h.y - kHandleHalfSize, h.x + kHandleHalfSize,
+                                       h.y + kHandleHalfSize},
+                                      red.Get());
+            }
+        }
+    }
+}
+
+HRESULT DrawDevice::EndWindowDraw()
+{
+    const HRESULT hr = windowTarget_->EndDraw();
+    if (SUCCEEDED(hr) && hr != Platform::kGraphicsRecreateTarget) return hr;
+    WriteLog("%s:%d:EndDraw Result = %x", kSourceName, __LINE__, static_cast<unsigned>(hr));
+    if (recovering_) return hr;
+    recovering_ = true;
+    DiscardDeviceResources();
+    if (window_ || surface_) CreateDevice(window_, surface_);
+    ResetDevice(1);
+    recovering_ = false;
+    return hr;
+}
+
+} // namespace Zivi
