@@ -318,3 +318,40 @@ TEST(OperationFont, TextBoxWithAnUnusableFontKeepsItsFrame)
 }
 
 } // namespace
+
+#include <thread>
+
+namespace {
+
+// Pointer input on one thread while the render and snapshot paths read the same operation
+// on another: each call sees a whole state, and nothing breaks.
+TEST(OperationLocking, EditingAndReadingFromTwoThreads)
+{
+    const auto canvas = docuvio_test::MakeCanvas();
+    const auto readerCanvas = docuvio_test::MakeCanvas();
+    const auto op = docuvio_test::MakeOperation(docuvio_test::OperationKind::Rectangle, canvas.Get(),
+                                                {{20, 20}, {60, 60}});
+    std::thread writer([&] {
+        for (int i = 0; i < 2000; ++i) {
+            op->AddPoint(canvas.Get(), 60.0f + i % 50, 60.0f + i % 30);
+            op->SetStrokeWidth(static_cast<float>(1 + i % 9));
+        }
+    });
+    int consistent = 0;
+    for (int i = 0; i < 2000; ++i) {
+        std::vector<docuvio_test::Point> points;
+        std::vector<docuvio_test::Point> bounds;
+        op->GetPoints(&points);
+        op->GetBounds(&bounds);
+        op->HitTest(readerCanvas.Get(), 40, 40, 0, nullptr);
+        readerCanvas->BeginDraw();
+        op->Render(readerCanvas.Get());
+        readerCanvas->EndDraw();
+        if (points.size() >= 3 && bounds.size() == 2 && bounds[0].x <= bounds[1].x) ++consistent;
+    }
+    writer.join();
+    EXPECT_EQ(consistent, 2000);
+    EXPECT_EQ(docuvio_test::PointsOf(op.Get()).size(), 2003u);
+}
+
+} // namespace

@@ -144,3 +144,53 @@ TEST_F(TextLayoutTest, DrawTextPaintsInTheBrushColourAndStaysInTheBox)
 }
 
 } // namespace
+
+namespace {
+
+using namespace Platform;
+
+TEST_F(TextLayoutTest, RangesDrawInTheColourOfTheirEffect)
+{
+    ComPtr<GraphicsFactory> graphics;
+    ASSERT_EQ(GetGraphicsFactory(&graphics), S_OK);
+    ComPtr<RenderTarget> target;
+    ASSERT_EQ(graphics->CreateOffscreenRenderTarget({300, 60}, &target), S_OK);
+    ComPtr<SolidColorBrush> black;
+    ComPtr<SolidColorBrush> green;
+    ASSERT_EQ(target->CreateSolidColorBrush(ColorF {0, 0, 0, 1}, &black), S_OK);
+    ASSERT_EQ(target->CreateSolidColorBrush(ColorF::FromRgb(0x00FF00), &green), S_OK);
+
+    // "MMMMMMMMMM": the second half takes the green brush as its effect, the first half the
+    // default brush.
+    const ComPtr<TextLayout> layout = Layout(QStringLiteral("MMMMMMMMMM"), 300, 60);
+    ASSERT_EQ(layout->SetDrawingEffect(green.Get(), {5, 5}), S_OK);
+    float split = 0;
+    float y = 0;
+    HitTestMetrics metrics;
+    ASSERT_EQ(layout->HitTestTextPosition(5, false, &split, &y, &metrics), S_OK);
+
+    target->BeginDraw();
+    target->DrawTextLayout({0, 0}, layout.Get(), black.Get());
+    ASSERT_EQ(target->EndDraw(), S_OK);
+    const QImage pixels = target->PixelsNow();
+    int blackInk = 0;
+    int greenInk = 0;
+    for (int py = 0; py < 60; ++py)
+        for (int px = 0; px < 300; ++px) {
+            const QRgb p = pixels.pixel(px, py);
+            if (qAlpha(p) < 200) continue;
+            if (px < split - 1) {
+                EXPECT_LT(qGreen(p), 40) << px << "," << py;
+                ++blackInk;
+            } else if (px > split + 1) {
+                // Premultiplied: pure green has its green channel equal to its alpha.
+                EXPECT_GE(qGreen(p), qAlpha(p) - 2) << px << "," << py;
+                EXPECT_LT(qRed(p), 40) << px << "," << py;
+                ++greenInk;
+            }
+        }
+    EXPECT_GT(blackInk, 20);
+    EXPECT_GT(greenInk, 20);
+}
+
+} // namespace
