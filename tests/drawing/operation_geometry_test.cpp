@@ -1,6 +1,7 @@
 // Drawing operations: handles, the arrow outline, bounds, hit tests, drags, rescaling and the
 // small editing operations.
 #include <gtest/gtest.h>
+#include <thread>
 
 #include "drawing/operations/arrow_shape.h"
 #include "operation_test_support.h"
@@ -318,8 +319,6 @@ TEST(OperationFont, TextBoxWithAnUnusableFontKeepsItsFrame)
 }
 
 } // namespace
-
-#include <thread>
 
 namespace {
 
