@@ -178,6 +178,7 @@ private:
     std::uint32_t FrameRowBytes() const { return videoWidth_ * 4; }
     // Writes the picture through a fresh imaging bitmap: the file helpers of drawing/files.
     HRESULT WriteBitmapFile(const QString &path, Platform::ImagingBitmap *bitmap);
+    HRESULT ExportCurrentOperation(ComPtr<Platform::ImagingBitmap> *out);
 
     // Sizes (canvas pixels unless named otherwise).
     std::uint32_t canvasWidth_ = 0;
