@@ -1,8 +1,27 @@
 #include "platform/graphics/text_format.h"
 
+#include <QGuiApplication>
+#include <QScreen>
 #include <algorithm>
+#include <cmath>
 
 namespace Platform {
+
+namespace {
+
+// Qt turns points into pixels at its default DPI (the primary screen's logical DPI, rounded;
+// 100 before there is a screen), for layouts and for images alike. Sizes given in pixels are
+// turned into points at that same DPI, so that they come out at exactly that many pixels.
+double DefaultFontDpi()
+{
+    if (qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
+        if (const QScreen *screen = QGuiApplication::primaryScreen())
+            return std::round(screen->logicalDotsPerInchY());
+    }
+    return 100.0;
+}
+
+} // namespace
 
 QFont MakeQtFont(const FontDescription &description)
 {
@@ -13,8 +32,7 @@ QFont MakeQtFont(const FontDescription &description)
                       : description.style == FontStyle::Oblique ? QFont::StyleOblique
                                                                 : QFont::StyleNormal);
     font.setStretch(kStretchPercent[std::clamp(description.stretch, 1, 9) - 1]);
-    // Images paint at 96 dots per inch, where one point is 96/72 pixels.
-    font.setPointSizeF(std::max(description.size, 0.1f) * 72.0 / 96.0);
+    font.setPointSizeF(std::max(description.size, 0.1f) * 72.0 / DefaultFontDpi());
     font.setUnderline(description.underline);
     font.setStrikeOut(description.strikethrough);
     font.setHintingPreference(QFont::PreferNoHinting);

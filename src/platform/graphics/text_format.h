@@ -32,7 +32,7 @@ struct FontDescription {
     bool strikethrough = false;
 };
 
-// The Qt font for a description, sized for 96-DPI images.
+// The Qt font for a description: its size comes out in pixels, in layouts and on images.
 QFont MakeQtFont(const FontDescription &description);
 
 class TextFormat : public IUnknown {

@@ -54,6 +54,8 @@ TEST_F(TextLayoutTest, CrLfIsOneLineBreakThatEndsItsLine)
     ASSERT_EQ(layout->GetMetrics(&metrics), S_OK);
     EXPECT_EQ(metrics.lineCount, 3u);
     EXPECT_NEAR(metrics.height, lines[0].height * 3, 1.0);
+    // DejaVu Sans spaces its lines 1.164 times its size: the size is in pixels.
+    EXPECT_NEAR(lines[0].height, 20 * 1.164, 1.0);
 
     std::vector<ClusterMetrics> clusters;
     ASSERT_EQ(layout->GetClusterMetrics(&clusters), S_OK);
