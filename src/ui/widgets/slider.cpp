@@ -1,0 +1,409 @@
+#include "ui/widgets/slider.h"
+
+#include <cmath>
+
+#include "platform/graphics/bitmap_loader.h"
+#include "platform/graphics/graphics_factory.h"
+#include "platform/graphics/text_factory.h"
+#include "platform/window/native_window.h"
+#include "shell/diagnostics/log.h"
+#include "shell/framework/screen_scale.h"
+#include "ui/widgets/tool_tip_placement.h"
+#include "ui/widgets/widget_surface.h"
+
+namespace Zivi {
+
+using namespace Platform;
+using namespace WindowApiHelpers;
+
+namespace {
+constexpr const char *kUnit = "Slider";
+}
+
+Slider::Slider() : margin_(8.0f / ScreenScaleFactor()), fontSize_(11.0f / ScreenScaleFactor()) {}
+
+HRESULT Slider::Initialize()
+{
+    return S_OK;
+}
+
+float Slider::Width() const
+{
+    return renderTarget_ ? renderTarget_->GetSize().width : 0.0f;
+}
+
+float Slider::Height() const
+{
+    return renderTarget_ ? renderTarget_->GetSize().height : 0.0f;
+}
+
+SliderTrack Slider::Track() const
+{
+    std::lock_guard guard(lock_);
+    return MakeSliderTrack(iconRect_.right, margin_, Width(), minimum_, maximum_);
+}
+
+float Slider::ThumbX() const
+{
+    std::lock_guard guard(lock_);
+    return thumb_.x;
+}
+
+bool Slider::IsSnapped() const
+{
+    std::lock_guard guard(lock_);
+    return snapped_;
+}
+
+QString Slider::Title() const
+{
+    std::lock_guard guard(lock_);
+    return title_;
+}
+
+HRESULT Slider::SetIconResource(int id)
+{
+    std::lock_guard guard(lock_);
+    iconResource_ = id;
+    m_sliderIcon = nullptr;
+    return ready_.IsSet() ? LoadIconFromResource() : S_OK;
+}
+
+void Slider::LayOutTitle()
+{
+    titleLayout_ = nullptr;
+    if (title_.isEmpty() || !textFormat_) return;
+    ComPtr<TextFactory> factory;
+    if (FAILED(GetTextFactory(&factory))) return;
+    const float scale = ScreenScaleFactor();
+    if (FAILED(factory->CreateTextLayout(title_, textFormat_.Get(), 90.0f / scale, 40.0f / scale, &titleLayout_))) return;
+    const float w = Width();
+    TextMetrics metrics;
+    if (SUCCEEDED(titleLayout_->GetMetrics(&metrics)))
+        titleOrigin_ = Point2F {(w - metrics.width) / 2, 5.0f / scale};
+    else
+        titleOrigin_ = Point2F {w / 2, 5.0f / scale};
+}
+
+HRESULT Slider::SetTitle(const QString &text)
+{
+    if (text.isEmpty()) return S_OK;
+    {
+        std::lock_guard guard(lock_);
+        title_ = text;
+        LayOutTitle();
+    }
+    return DrawClientArea();
+}
+
+HRESULT Slider::SetIconFile(const QString &path)
+{
+    std::lock_guard guard(lock_);
+    iconFile_ = path;
+    m_sliderIcon = nullptr;
+    return ready_.IsSet() ? LoadIconFromFile() : S_OK;
+}
+
+HRESULT Slider::SetMinimum(int minimum)
+{
+    std::lock_guard guard(lock_);
+    minimum_ = minimum;
+    return S_OK;
+}
+
+HRESULT Slider::SetMaximum(int maximum)
+{
+    std::lock_guard guard(lock_);
+    maximum_ = maximum;
+    return S_OK;
+}
+
+HRESULT Slider::SetValue(int value)
+{
+    {
+        std::lock_guard guard(lock_);
+        value_ = value;
+        if (!ready_.IsSet()) return S_OK;
+        thumb_.x = ThumbXForValue(Track(), minimum_, maximum_, value);
+    }
+    return DrawClientArea();
+}
+
+HRESULT Slider::GetValue(int *value)
+{
+    if (!value) return E_POINTER;
+    std::lock_guard guard(lock_);
+    *value = value_;
+    return S_OK;
+}
+
+HRESULT Slider::SetTicks(bool tickMode, int count)
+{
+    std::lock_guard guard(lock_);
+    tickMode_ = tickMode;
+    tickCount_ = count;
+    return S_OK;
+}
+
+HRESULT Slider::LoadIconFromResource()
+{
+    std::lock_guard guard(lock_);
+    if (!renderTarget_ || iconResource_ == 0) return S_OK;
+    HRESULT hr = S_OK;
+    if (!m_sliderIcon) hr = LoadBitmapFromResource(renderTarget_.Get(), iconResource_, QStringLiteral("PNG"), 0, 0, &m_sliderIcon);
+    if (FAILED(hr)) return hr;
+    const SizeU pixels = m_sliderIcon->GetPixelSize();
+    const float scale = ScreenScaleFactor();
+    iconRect_ = RectF {margin_, margin_, margin_ + pixels.width / scale, margin_ + pixels.height / scale};
+    return S_OK;
+}
+
+HRESULT Slider::LoadIconFromFile()
+{
+    std::lock_guard guard(lock_);
+    if (!renderTarget_ || iconFile_.isEmpty()) return S_OK;
+    if (m_sliderIcon) return S_OK;
+    // The icon is shown at its own size divided by the scale factor; it is scaled once here.
+    ComPtr<Bitmap> original;
+    HRESULT hr = LoadBitmapFromFile(renderTarget_.Get(), iconFile_, 0, 0, &original);
+    if (FAILED(hr)) return hr;
+    const SizeU pixels = original->GetPixelSize();
+    const float scale = ScreenScaleFactor();
+    iconRect_ = RectF {margin_, margin_, margin_ + pixels.width / scale, margin_ + pixels.height / scale};
+    if (scale == 1.0f) {
+        m_sliderIcon = original;
+        return S_OK;
+    }
+    return LoadWidgetIcon(renderTarget_.Get(), iconFile_, iconRect_, &m_sliderIcon);
+}
+
+HRESULT Slider::CreateDeviceResources()
+{
+    std::lock_guard guard(lock_);
+    if (!renderTarget_) {
+        HRESULT hr = CreateWidgetRenderTarget(surface_.get(), &renderTarget_);
+        if (SUCCEEDED(hr)) hr = renderTarget_->CreateSolidColorBrush(lineColor_, &lineBrush_);
+        if (SUCCEEDED(hr)) hr = renderTarget_->CreateSolidColorBrush(ColorF {0, 0, 0, 1}, &textBrush_);
+        if (SUCCEEDED(hr)) hr = renderTarget_->CreateSolidColorBrush(ColorF::FromRgb(0x1E90FF), &valueBrush_);
+        if (SUCCEEDED(hr)) hr = renderTarget_->CreateSolidColorBrush(trackColor_, &trackBrush_);
+        if (SUCCEEDED(hr)) hr = renderTarget_->CreateSolidColorBrush(ColorF {1, 1, 1, 1}, &whiteBrush_);
+        if (FAILED(hr)) return hr;
+    }
+    return LoadIconFromFile();
+}
+
+HRESULT Slider::DrawClientArea()
+{
+    if (!ready_.IsSet()) return S_OK;
+    std::lock_guard guard(lock_);
+    HRESULT hr = CreateDeviceResources();
+    if (FAILED(hr)) return hr;
+    const float w = Width(), h = Height(), m = margin_;
+    const SliderTrack track = Track();
+    const bool raised = !title_.isEmpty() || tickMode_;
+    const float trackY = raised ? 3 * h / 4 : h / 2;
+    const float trackStart = title_.isEmpty() ? iconRect_.right + m : track.left;
+    const float trackEnd = title_.isEmpty() ? w - m : track.right;
+    const float x = ClampToTrack(track, thumb_.x);
+
+    renderTarget_->BeginDraw();
+    renderTarget_->Clear(backgroundColor_);
+    if (m_sliderIcon)
+        renderTarget_->DrawBitmap(m_sliderIcon.Get(), &iconRect_, 1.0f, BitmapInterpolation::Linear);
+    else
+        WriteLog("%s:%d:DrawClientArea m_sliderIcon is NULL!", kUnit, __LINE__);
+    renderTarget_->DrawLine({trackStart, trackY}, {x, trackY}, valueBrush_.Get(), 3.0f);
+    renderTarget_->DrawLine({x, trackY}, {trackEnd, trackY}, trackBrush_.Get(), 3.0f);
+    const float radius = 7.0f / ScreenScaleFactor();
+    const Ellipse circle {{x, trackY}, radius, radius};
+    if (tickMode_) {
+        ComPtr<GraphicsFactory> factory;
+        ComPtr<Geometry> pointer;
+        ComPtr<GeometrySink> sink;
+        if (SUCCEEDED(renderTarget_->GetFactory(&factory)) && SUCCEEDED(factory->CreatePathGeometry(&pointer))
+            && SUCCEEDED(pointer->Open(&sink))) {
+            sink->BeginFigure({x - m, trackY - m / 2}, FigureBegin::Filled);
+            const Point2F corners[] = {{x - m, trackY + m / 2}, {x + m, trackY + m / 2}, {x + m, trackY - m / 2},
+                                       {x, trackY - 1.5f * m}};
+            sink->AddLines(corners, 4);
+            sink->EndFigure(FigureEnd::Closed);
+            sink->Close();
+            renderTarget_->DrawGeometry(pointer.Get(), trackBrush_.Get(), 2.0f);
+            renderTarget_->FillGeometry(pointer.Get(), whiteBrush_.Get());
+        }
+        for (int i = 0; i < tickCount_ && tickCount_ > 1; ++i) {
+            const float tickX = track.left + static_cast<float>(i) * (track.right - track.left) / static_cast<float>(tickCount_ - 1);
+            renderTarget_->DrawLine({tickX, h / 4}, {tickX, h / 2.3f}, trackBrush_.Get(), 2.0f);
+        }
+    } else {
+        if (titleLayout_) renderTarget_->DrawTextLayout(titleOrigin_, titleLayout_.Get(), textBrush_.Get());
+        renderTarget_->DrawEllipse(circle, trackBrush_.Get(), 2.0f);
+        renderTarget_->FillEllipse(circle, whiteBrush_.Get());
+    }
+    return FinishWidgetDraw(&renderTarget_, WindowObject().Get(), kUnit, __LINE__, __LINE__);
+}
+
+void Slider::UpdateValue(int phase)
+{
+    int rounded = 0;
+    {
+        std::lock_guard guard(lock_);
+        const float w = Width();
+        if (maximum_ < minimum_ || w <= 0) return;
+        const SliderReading reading =
+            ReadSlider(Track(), minimum_, maximum_, thumb_.x, tickMode_, tickCount_, snapped_);
+        const bool jumped = reading.thumbX != thumb_.x;
+        thumb_.x = reading.thumbX;
+        snapped_ = reading.snapped;
+        if (jumped) DrawClientArea();
+        if (reading.value > maximum_) return;
+        DrawClientArea();
+        rounded = RoundHalfAwayFromZero(reading.value);
+        value_ = rounded;
+    }
+    ComPtr<IWindow> window = WindowObject();
+    HWND parent = nullptr;
+    if (!window || FAILED(window->GetParentWindowHandle(&parent)) || !parent) return;
+    SendMessage(parent, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(phase), static_cast<WORD>(rounded)),
+                reinterpret_cast<LPARAM>(window.Get()));
+}
+
+HRESULT Slider::SetLayoutHost(IWindow *host)
+{
+    std::lock_guard guard(lock_);
+    layoutWindow_ = ComPtr<IWindow>(host);
+    return S_OK;
+}
+
+HRESULT Slider::ReleaseLayout()
+{
+    std::lock_guard guard(lock_);
+    layoutWindow_ = nullptr;
+    return S_OK;
+}
+
+HRESULT Slider::OnMessageReceived(IWindow *window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT *result)
+{
+    if (message == kWidgetReadyMessage) {
+        FinishInitialisation();
+        *result = 0;
+        return S_OK;
+    }
+    if (message == WM_NOTIFY) {
+        const auto *header = reinterpret_cast<const NMHDR *>(lParam);
+        if (header && header->code == TTN_SHOW) {
+            PlaceToolTip(header->hwndFrom);
+            *result = 1;
+            return S_OK;
+        }
+    }
+    return WindowMessageHandler::OnMessageReceived(window, message, wParam, lParam, result);
+}
+
+void Slider::RunInitialiser()
+{
+    {
+        std::lock_guard guard(lock_);
+        CreateDeviceResources();
+    }
+    ready_.Set();
+    RequestFinishInitialisation();
+}
+
+void Slider::RequestFinishInitialisation()
+{
+    HWND hwnd = nullptr;
+    if (WindowObject() && SUCCEEDED(WindowObject()->GetWindowHandle(&hwnd)) && hwnd)
+        PostMessage(hwnd, kWidgetReadyMessage, 0, 0);
+}
+
+void Slider::FinishInitialisation()
+{
+    // Fonts belong to the user-interface thread, so the title is laid out here.
+    std::lock_guard guard(lock_);
+    ComPtr<TextFactory> textFactory;
+    if (!textFormat_ && SUCCEEDED(GetTextFactory(&textFactory)))
+        textFactory->CreateTextFormat(QStringLiteral("Arial"), kFontWeightNormal, FontStyle::Normal,
+                                      kFontStretchNormal, fontSize_, QStringLiteral("en-us"), &textFormat_);
+    LayOutTitle();
+    if (iconResource_ != 0) SetIconResource(iconResource_);
+    // The thumb is placed for whatever value was stored before the resources existed.
+    thumb_.x = ThumbXForValue(Track(), minimum_, maximum_, value_);
+    DrawClientArea();
+}
+
+HRESULT Slider::OnCreate()
+{
+    HWND hwnd = nullptr;
+    if (WindowObject()) WindowObject()->GetWindowHandle(&hwnd);
+    if (!hwnd) return E_FAIL;
+    surface_ = hwnd->Surface();
+    ComPtr<ISlider> self(static_cast<ISlider *>(this));
+    StartInitialiserThread([self, this] { RunInitialiser(); });
+    return S_OK;
+}
+
+HRESULT Slider::OnRender()
+{
+    return DrawClientArea();
+}
+
+HRESULT Slider::OnSize(WORD, WORD)
+{
+    return S_OK;
+}
+
+HRESULT Slider::OnMouseEnter(Point2F)
+{
+    SetCursor(LoadStandardCursor(IDC_ARROW));
+    return DrawClientArea();
+}
+
+HRESULT Slider::OnLeftMouseButtonDown(Point2F point)
+{
+    {
+        std::lock_guard guard(lock_);
+        if (dragging_) return S_OK;
+        if (!(iconRect_.right + margin_ < point.x && point.x < Width() - margin_)) return S_OK;
+        thumb_.x = ClampToTrack(Track(), point.x);
+        if (WindowObject()) WindowObject()->CaptureMouse();
+    }
+    UpdateValue(kSliderPress);
+    std::lock_guard guard(lock_);
+    dragging_ = 1;
+    return S_OK;
+}
+
+HRESULT Slider::OnMouseMove(Point2F point)
+{
+    {
+        std::lock_guard guard(lock_);
+        const float x = ClampToTrack(Track(), point.x);
+        if (!dragging_) return S_OK;
+        thumb_.x = x;
+    }
+    UpdateValue(kSliderDrag);
+    return S_OK;
+}
+
+HRESULT Slider::OnLeftMouseButtonUp(Point2F point)
+{
+    bool wasDragging = false;
+    {
+        std::lock_guard guard(lock_);
+        if (WindowObject()) WindowObject()->ReleaseMouse();
+        const SliderTrack track = Track();
+        const float x = ClampToTrack(track, point.x);
+        const float w = Width();
+        if (track.left < x && x < track.right && std::fabs(point.y - Height() / 2) < 6.0f / ScreenScaleFactor()
+            && maximum_ >= minimum_ && w != 0)
+            thumb_.x = SnapToStep(track, x);
+        wasDragging = dragging_ != 0;
+    }
+    if (wasDragging) UpdateValue(kSliderRelease);
+    std::lock_guard guard(lock_);
+    dragging_ = 0;
+    return S_OK;
+}
+
+} // namespace Zivi
