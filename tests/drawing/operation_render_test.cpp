@@ -218,6 +218,33 @@ TEST_F(TextBoxRender, TextIsDrawnInTheLineColourInsideTheInsetBox)
     EXPECT_EQ(Pixel(100, 20), qRgb(0x8B, 0, 0)) << "and the handles";
 }
 
+TEST_F(TextBoxRender, BoxDrawnUpAndLeftInsetsFromItsOtherCorners)
+{
+    auto op = MakeOperation(OperationKind::TextBox, canvas_.Get(), {{180, 120}, {20, 20}}, 1);
+    op->SetText(QStringLiteral("MMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMM"));
+    op->SetSelected(0);
+    const QImage pixels = Rendered(op.Get());
+    int left = 200;
+    int top = 150;
+    int right = 0;
+    int bottom = 0;
+    for (int y = 0; y < 150; ++y)
+        for (int x = 0; x < 200; ++x)
+            if (qAlpha(pixels.pixel(x, y)) != 0) {
+                left = std::min(left, x);
+                top = std::min(top, y);
+                right = std::max(right, x);
+                bottom = std::max(bottom, y);
+            }
+    // left = x1 + 4k, right = x0 - 2k, and the same for y, with k = 1.
+    EXPECT_GE(left, 24);
+    EXPECT_GE(top, 24);
+    EXPECT_LT(right, 178);
+    EXPECT_LT(bottom, 118);
+    EXPECT_LE(left, 30) << "the text starts at the box's left";
+    EXPECT_GT(right, 160) << "and fills it";
+}
+
 TEST_F(TextBoxRender, AppendCharTypesDeletesAndIgnoresControlKeys)
 {
     const auto typed = TextBox(QStringLiteral("ab"));
