@@ -1,10 +1,11 @@
 #include "platform/graphics/bitmap_resources.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <map>
 #include <mutex>
 #include <utility>
+
+#include "platform/filesystem/program_folder.h"
 
 namespace Platform {
 
@@ -24,8 +25,8 @@ QString ResourcesFolder()
 {
     const QString configured = qEnvironmentVariable("DOCUVIO_RESOURCES_DIR");
     if (!configured.isEmpty()) return QDir::cleanPath(configured);
-    if (QCoreApplication::instance())
-        return QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/Resources"));
+    const QString program = ProgramFolder();
+    if (!program.isEmpty()) return QDir::cleanPath(program + QStringLiteral("Resources"));
     return QStringLiteral("Resources");
 }
 

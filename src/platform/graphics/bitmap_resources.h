@@ -6,8 +6,8 @@
 
 namespace Platform {
 
-// The "Resources" folder: $DOCUVIO_RESOURCES_DIR when set, else "Resources" beside the
-// program. No closing "/".
+// The "Resources" folder: $DOCUVIO_RESOURCES_DIR when set (the tests point it at the build's
+// folder), else "Resources" in the folder of the program file. No closing "/".
 QString ResourcesFolder();
 
 // Registers where resource (number, type) lives: a Qt resource path (":/..."), an absolute
