@@ -357,7 +357,20 @@ HRESULT DrawGeometryOperation::Render(Target *target)
         const RectF box {std::min(left, right), std::min(top, bottom), std::max(left, right),
                          std::max(top, bottom)};
         target->PushAxisAlignedClip(box, AntialiasMode::PerPrimitive);
-        if (textFormat_ && lineBrush_) target->DrawText(text_, textFormat_.Get(), box, lineBrush_.Get());
+        if (textFormat_ && lineBrush_) {
+            // The layout is kept while text, font and box size stay the same: redrawing a
+            // page of committed text boxes then shapes no text again.
+            const float width = box.right - box.left;
+            const float height = box.bottom - box.top;
+            if (!textLayout_ || textLayoutFormat_ != textFormat_ || textLayout_->GetText() != text_
+                || textLayout_->GetMaxWidth() != width || textLayout_->GetMaxHeight() != height) {
+                textLayout_ = nullptr;
+                if (textFactory_
+                    && SUCCEEDED(textFactory_->CreateTextLayout(text_, textFormat_.Get(), width, height, &textLayout_)))
+                    textLayoutFormat_ = textFormat_;
+            }
+            if (textLayout_) target->DrawTextLayout({box.left, box.top}, textLayout_.Get(), lineBrush_.Get());
+        }
         target->PopAxisAlignedClip();
         break;
     }

@@ -105,6 +105,9 @@ private:
     int screenBitmap_ = 0;
     int finished_ = 0;
     std::array<Point, 7> arrowOutline_ {};
+    // The text box's last layout and the format it was made with.
+    ComPtr<Platform::TextLayout> textLayout_;
+    ComPtr<Platform::TextFormat> textLayoutFormat_;
 };
 
 } // namespace Zivi
