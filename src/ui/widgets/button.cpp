@@ -216,8 +216,10 @@ HRESULT Button::LoadIconFromResource()
     if (!renderTarget_ || iconResource_ == 0) return S_OK;
     const SizeF size = renderTarget_->GetSize();
     const RectF rect {iconMargin_, iconMargin_, size.width - iconMargin_, size.height - iconMargin_};
-    HRESULT hr = S_OK;
-    if (!m_buttonIcon) hr = LoadWidgetIconResource(renderTarget_.Get(), iconResource_, rect, &m_buttonIcon);
+    // A freshly loaded icon goes back to the icon margin; one already loaded keeps its place
+    // (after a resize, the resize margin).
+    if (m_buttonIcon) return S_OK;
+    const HRESULT hr = LoadWidgetIconResource(renderTarget_.Get(), iconResource_, rect, &m_buttonIcon);
     if (SUCCEEDED(hr)) iconRect_ = rect;
     return hr;
 }
@@ -228,8 +230,10 @@ HRESULT Button::LoadIconFromFile()
     if (!renderTarget_ || iconFile_.isEmpty()) return S_OK;
     const SizeF size = renderTarget_->GetSize();
     const RectF rect {iconMargin_, iconMargin_, size.width - iconMargin_, size.height - iconMargin_};
-    HRESULT hr = S_OK;
-    if (!m_buttonIcon) hr = LoadWidgetIcon(renderTarget_.Get(), iconFile_, rect, &m_buttonIcon);
+    // A freshly loaded icon goes back to the icon margin; one already loaded keeps its place
+    // (after a resize, the resize margin).
+    if (m_buttonIcon) return S_OK;
+    const HRESULT hr = LoadWidgetIcon(renderTarget_.Get(), iconFile_, rect, &m_buttonIcon);
     if (SUCCEEDED(hr)) iconRect_ = rect;
     return hr;
 }

@@ -74,6 +74,7 @@ public:
     Platform::ColorF PushedColor() const;
     Platform::ColorF SelectedColor() const;
     const ReadyEvent &Ready() const { return ready_; }
+    bool StartupDone() const { return ready_.IsSet(); }
 
 protected:
     Button();

@@ -330,6 +330,7 @@ void Slider::FinishInitialisation()
     // The thumb is placed for whatever value was stored before the resources existed.
     thumb_.x = ThumbXForValue(Track(), minimum_, maximum_, value_);
     DrawClientArea();
+    startupDone_ = true;
 }
 
 HRESULT Slider::OnCreate()

@@ -3,6 +3,7 @@
 // parent the press, drag and release with the current value.
 #pragma once
 
+#include <atomic>
 #include <memory>
 #include <mutex>
 
@@ -59,6 +60,8 @@ public:
     bool IsSnapped() const;
     QString Title() const;
     const ReadyEvent &Ready() const { return ready_; }
+    // Whether the start-up work of the user-interface thread (fonts, layouts) is done.
+    bool StartupDone() const { return startupDone_; }
 
 protected:
     Slider();
@@ -105,6 +108,7 @@ private:
     Platform::RectF iconRect_;
     bool snapped_ = true;
     ReadyEvent ready_;
+    std::atomic<bool> startupDone_ {false};
 };
 
 } // namespace Zivi

@@ -38,7 +38,7 @@ QString Text::CurrentText() const
 bool Text::IsShowing() const
 {
     std::lock_guard guard(lock_);
-    return visible_;
+    return textLayout_ != nullptr || (visible_ && icon_ != nullptr);
 }
 
 bool Text::HasIcon() const
@@ -290,6 +290,7 @@ void Text::FinishInitialisation()
     if (iconResource_ != 0) SetIconResource(iconResource_);
     if (!iconFile_.isEmpty()) SetIconFile(iconFile_);
     DrawClientArea();
+    startupDone_ = true;
 }
 
 HRESULT Text::OnCreate()

@@ -2,6 +2,7 @@
 // seconds.
 #pragma once
 
+#include <atomic>
 #include <memory>
 #include <mutex>
 
@@ -56,9 +57,11 @@ public:
 
     // For the owner's checks.
     QString CurrentText() const;
-    bool IsShowing() const;
+    bool IsShowing() const; // a text or an icon is on show
     bool HasIcon() const;
     const ReadyEvent &Ready() const { return ready_; }
+    // Whether the start-up work of the user-interface thread (fonts, layouts) is done.
+    bool StartupDone() const { return startupDone_; }
 
 protected:
     Text();
@@ -95,6 +98,7 @@ private:
     std::uintptr_t timerId_ = 0;
     bool visible_ = false;
     ReadyEvent ready_;
+    std::atomic<bool> startupDone_ {false};
 };
 
 } // namespace Zivi
