@@ -1,7 +1,7 @@
 #include "platform/graphics/graphics_factory.h"
 
-#include <QGuiApplication>
-#include <QScreen>
+#include "platform/window/screen.h"
+
 
 #include "platform/graphics/graphics_status.h"
 #include "platform/graphics/imaging_bitmap.h"
@@ -37,17 +37,8 @@ HRESULT GraphicsFactory::CreateStrokeStyle(const StrokeStyleProperties &properti
 
 void GraphicsFactory::GetDesktopDpi(float *dpiX, float *dpiY)
 {
-    float x = 96.0f;
-    float y = 96.0f;
-    if (qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
-        if (const QScreen *screen = QGuiApplication::primaryScreen()) {
-            x = static_cast<float>(screen->logicalDotsPerInchX());
-            y = static_cast<float>(screen->logicalDotsPerInchY());
-            if (!(x > 0) || !(y > 0)) x = y = 96.0f;
-        }
-    }
-    if (dpiX) *dpiX = x;
-    if (dpiY) *dpiY = y;
+    // One desktop DPI for drawing and for pointer positions: 96 per device pixel ratio.
+    Platform::GetDesktopDpi(dpiX, dpiY);
 }
 
 HRESULT GraphicsFactory::CreateWindowRenderTarget(PresentSurface *surface, SizeU pixelSize,

@@ -25,7 +25,7 @@ public:
     HRESULT CreateStrokeStyle(const StrokeStyleProperties &properties, const float *dashes,
                               std::size_t dashCount, ComPtr<StrokeStyle> *out);
 
-    // Logical DPI of the primary screen; 96 without a screen.
+    // 96 times the primary screen's device pixel ratio; 96 without a screen.
     void GetDesktopDpi(float *dpiX, float *dpiY);
 
     // A window target: a back buffer of pixelSize (the surface's size when zero) at the

@@ -207,6 +207,8 @@ void NativeWindow::paintEvent(QPaintEvent *)
         std::lock_guard guard(frameLock_);
         frame = frame_;
     }
+    // The back buffer is in device pixels.
+    if (!frame.isNull()) frame.setDevicePixelRatio(devicePixelRatioF());
     QPainter painter(this);
     if (fillBackground || frame.isNull()) painter.fillRect(rect(), class_.background);
     if (!frame.isNull()) painter.drawImage(QPointF(0, 0), frame);

@@ -1,8 +1,6 @@
 #include "shell/framework/dips.h"
 
-#include <QGuiApplication>
-
-#include "platform/window/screen.h"
+#include "platform/graphics/graphics_factory.h"
 
 namespace Zivi::WindowApiHelpers {
 
@@ -18,7 +16,8 @@ DpiPair panDpi;
 Platform::Point2F PixelsToDips(int x, int y, DpiUse use)
 {
     DpiPair &pair = use == DpiUse::Mouse ? mouseDpi : panDpi;
-    if (QGuiApplication::primaryScreen()) Platform::GetDesktopDpi(&pair.x, &pair.y);
+    ComPtr<Platform::GraphicsFactory> factory;
+    if (SUCCEEDED(Platform::GetGraphicsFactory(&factory))) factory->GetDesktopDpi(&pair.x, &pair.y);
     return Platform::Point2F {static_cast<float>(x) * 96.0f / pair.x, static_cast<float>(y) * 96.0f / pair.y};
 }
 

@@ -1,5 +1,5 @@
 // Device-independent pixels: positions in pixels become points at 96 per inch, with the
-// desktop DPI read afresh before each conversion.
+// drawing factory's desktop DPI read afresh before each conversion.
 #pragma once
 
 #include "platform/graphics/graphics_types.h"
@@ -9,8 +9,8 @@ namespace Zivi::WindowApiHelpers {
 enum class DpiUse { Mouse, Pan };
 
 // x * 96 / horizontal DPI, y * 96 / vertical DPI in single precision. Each use keeps its
-// own DPI pair (96 at start), refreshed from the desktop; when no desktop can be asked, the
-// previous values stay.
+// own DPI pair (96 at start), refreshed from the drawing factory; when no factory can be
+// had, the previous values stay.
 Platform::Point2F PixelsToDips(int x, int y, DpiUse use);
 
 } // namespace Zivi::WindowApiHelpers
