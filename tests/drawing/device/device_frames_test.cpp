@@ -3,6 +3,10 @@
 #include "device_test_support.h"
 
 #include <QPainter>
+#include <atomic>
+#include <thread>
+
+#include "platform/graphics/graphics_factory.h"
 
 namespace Zivi::Testing {
 namespace {
@@ -115,6 +119,44 @@ TEST_F(DrawDeviceLargeFrames, AFrameTheDeviceRefusesIsScaledInSoftware)
     const QImage shown = surface->Frame();
     EXPECT_TRUE(Near(shown.pixel(100, 100), qRgb(255, 0, 0)));
     EXPECT_TRUE(Near(shown.pixel(860, 100), qRgb(0, 0, 255)));
+}
+
+} // namespace
+} // namespace Zivi::Testing
+
+namespace Zivi::Testing {
+namespace {
+
+using DrawDeviceThreads = DeviceFixture;
+
+TEST_F(DrawDeviceThreads, FramesFromAStreamingThreadMeetEditingOnTheWindowThread)
+{
+    MakeDevice({640, 360}, 320, 180);
+    ComPtr<Platform::GraphicsFactory> factory;
+    Platform::GetGraphicsFactory(&factory);
+    ComPtr<Platform::RenderTarget> canvas;
+    factory->CreateOffscreenRenderTarget({1920, 1080}, &canvas);
+    const QImage picture = QuadrantPicture(320, 180);
+    std::atomic<bool> stop {false};
+    std::atomic<int> frames {0};
+    std::thread streaming([&] {
+        while (!stop) {
+            if (FAILED(DrawPicture(*device, picture))) break;
+            ++frames;
+        }
+    });
+    for (int i = 0; i < 30; ++i) {
+        device->CommitOperation(MakeShape(OperationKind::Ellipse, canvas.Get(), {float(i * 10), 50}, {float(i * 10 + 80), 200}).Get(), 1);
+        device->Present();
+        if (i % 3 == 2) device->Undo();
+        device->SetRotation(float(i * 10));
+        if (i % 10 == 0) device->SetFreeze(i % 20 == 0);
+    }
+    stop = true;
+    streaming.join();
+    EXPECT_EQ(device->CommittedCount(), 20);
+    EXPECT_EQ(device->RedoCount(), 1); // the last step was an undo
+    EXPECT_GT(frames.load(), 0);
 }
 
 } // namespace
