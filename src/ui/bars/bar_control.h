@@ -54,7 +54,10 @@ HRESULT BuildBarControl(WindowApiHelpers::IWindow *bar, const BarRect &rect, con
     if (SUCCEEDED(hr)) hr = (*window)->SetMessageHandler(handler);
     if (SUCCEEDED(hr) && tipKey) hr = (*window)->CreateToolTip(LookupText(tipKey));
     if (SUCCEEDED(hr)) hr = widget->QueryInterface(Interface::kIid, control->PutVoid());
-    if (SUCCEEDED(hr) && iconFile) hr = (*control)->SetIconFile(ResourcePath(iconFile));
+    // A picture that cannot be loaded leaves the control without one (the widget logs it when
+    // drawing); whether it loads now or on the widget's start-up thread must not decide
+    // whether the bar gets built.
+    if (SUCCEEDED(hr) && iconFile) (*control)->SetIconFile(ResourcePath(iconFile));
     return hr;
 }
 

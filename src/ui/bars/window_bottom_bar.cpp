@@ -223,7 +223,9 @@ void WindowBottomBar::OnUpdate(WORD code, LPARAM lParam)
     auto textOf = [this](Control control) { return ControlOf<IText>(windows_[control].Get()); };
     auto sliderOf = [this](Control control) { return ControlOf<ISlider>(windows_[control].Get()); };
     // Texts arrive as the address of a zero-terminated wide text, copied here.
-    const QString text = lParam ? QString::fromUtf16(reinterpret_cast<const char16_t *>(lParam)) : QString();
+    const bool carriesText = code == 7 || code == 8 || code == 13 || code == 18;
+    const QString text =
+        carriesText && lParam ? QString::fromUtf16(reinterpret_cast<const char16_t *>(lParam)) : QString();
     switch (code) {
     case 4:
         if (auto slider = sliderOf(Brightness)) slider->SetValue(static_cast<int>(lParam));

@@ -194,7 +194,9 @@ HRESULT Button::CreateDeviceResources()
         if (SUCCEEDED(hr)) hr = renderTarget_->CreateSolidColorBrush(ColorF {0, 0, 0, 1}, &textBrush_);
         if (FAILED(hr)) return hr;
     }
-    return LoadIconFromFile();
+    // A picture that cannot be read leaves the button without an icon; drawing logs that.
+    LoadIconFromFile();
+    return S_OK;
 }
 
 HRESULT Button::CreateFactory()

@@ -189,7 +189,9 @@ HRESULT Slider::CreateDeviceResources()
         if (SUCCEEDED(hr)) hr = renderTarget_->CreateSolidColorBrush(ColorF {1, 1, 1, 1}, &whiteBrush_);
         if (FAILED(hr)) return hr;
     }
-    return LoadIconFromFile();
+    // A picture that cannot be read leaves the slider without an icon; drawing logs that.
+    LoadIconFromFile();
+    return S_OK;
 }
 
 HRESULT Slider::DrawClientArea()
