@@ -169,6 +169,7 @@ private:
     void ClearRedoList();
     void PostNotice(const QString &captionKey, const QString &state, const QString &icon, int number);
     void HoldZoom(bool zoomIn, int pressed);
+    bool HasScreen();
     void DrawScreen(bool withFrame);
     void DrawMarkers();
     HRESULT ComposeAnnotation();

@@ -24,6 +24,13 @@ Platform::RectF DrawDevice::ScreenRect()
     return {mx, my, size.width - mx, size.height - my};
 }
 
+bool DrawDevice::HasScreen()
+{
+    // A minimised window has no pixels: drawing would only report a lost target.
+    const Platform::SizeU size = windowTarget_->GetPixelSize();
+    return size.width != 0 && size.height != 0;
+}
+
 HRESULT DrawDevice::DrawFrameData(const std::uint8_t *pixels, std::int32_t stride)
 {
     std::lock_guard lock(lock_);
@@ -75,6 +82,7 @@ HRESULT DrawDevice::DrawFrameData(const std::uint8_t *pixels, std::int32_t strid
     // 4. The new frame with the view as it is now.
     appliedView_ = view_;
     shownFrameBitmap_ = frameBitmap_;
+    if (!HasScreen()) return S_OK;
     DrawScreen(false);
     return EndWindowDraw();
 }
@@ -85,6 +93,7 @@ HRESULT DrawDevice::Present()
     if (!active_ || !windowTarget_) return S_OK;
     if (freeze_ && frozenFrameBitmap_) shownFrameBitmap_ = frozenFrameBitmap_;
     if (canvasTarget_) ComposeAnnotation();
+    if (!HasScreen()) return S_OK;
     DrawScreen(true);
     return EndWindowDraw();
 }

@@ -161,3 +161,28 @@ TEST_F(DrawDeviceThreads, FramesFromAStreamingThreadMeetEditingOnTheWindowThread
 
 } // namespace
 } // namespace Zivi::Testing
+
+namespace Zivi::Testing {
+namespace {
+
+using DrawDeviceWindow = DeviceFixture;
+
+TEST_F(DrawDeviceWindow, MinimisedWindowDrawsNothingAndComesBack)
+{
+    MakeDevice({640, 360}, 320, 180);
+    surface->SetSize({0, 0});
+    EXPECT_EQ(device->OnResize(), S_OK);
+    const int presents = surface->Presents();
+    EXPECT_EQ(DrawPicture(*device, QuadrantPicture(320, 180)), S_OK);
+    EXPECT_EQ(device->Present(), S_OK);
+    EXPECT_EQ(surface->Presents(), presents);
+    EXPECT_EQ(folders.ReadLog().find("EndDraw"), std::string::npos);
+
+    surface->SetSize({640, 360});
+    EXPECT_EQ(device->OnResize(), S_OK);
+    EXPECT_EQ(DrawPicture(*device, QuadrantPicture(320, 180)), S_OK);
+    EXPECT_TRUE(Near(surface->Frame().pixel(160, 90), qRgb(255, 0, 0)));
+}
+
+} // namespace
+} // namespace Zivi::Testing

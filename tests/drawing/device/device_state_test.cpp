@@ -198,3 +198,37 @@ TEST_F(DrawDeviceState, CommittedOperationsShowOverTheFrame)
 
 } // namespace
 } // namespace Zivi::Testing
+
+namespace Zivi::Testing {
+namespace {
+
+using DrawDeviceMarkers = DeviceFixture;
+
+TEST_F(DrawDeviceMarkers, PenAndEraserShowTheirMarkersOnlyWhileThePointerIsInside)
+{
+    MakeDevice({900, 500});
+    auto blueAround = [&](int cx, int cy) {
+        const QImage shown = surface->Frame();
+        int blue = 0;
+        for (int y = cy - 6; y <= cy + 6; ++y)
+            for (int x = cx - 6; x <= cx + 6; ++x) blue += qBlue(shown.pixel(x, y)) > 150 && qRed(shown.pixel(x, y)) < 80;
+        return blue;
+    };
+    device->SetToolState({kToolFreehand, kToolFreehand, OperationKind::None, 0});
+    device->SetPointer(true, 450, 250);
+    device->Present();
+    EXPECT_GT(blueAround(450, 250), 4);                          // the ring in the line colour
+    EXPECT_EQ(qBlue(surface->Frame().pixel(450, 250)), 0);       // hollow
+    device->SetPointer(false, 450, 250);
+    device->Present();
+    EXPECT_EQ(blueAround(450, 250), 0);
+
+    device->SetToolState({kToolEraser, kToolEraser, OperationKind::None, 0});
+    device->SetPointer(true, 300, 200);
+    device->Present();
+    EXPECT_EQ(surface->Frame().pixel(300, 200), qRgb(255, 255, 255));
+    EXPECT_EQ(surface->Frame().pixel(300 + 10, 200), qRgb(0, 0, 0)); // half-size 15 / 2.16
+}
+
+} // namespace
+} // namespace Zivi::Testing
