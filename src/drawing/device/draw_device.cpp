@@ -38,15 +38,15 @@ DrawDevice::~DrawDevice()
     StopZoomTimer(zoomInTimer_);
     // A pending reset runs on this device: it must end before the device does.
     for (;;) {
-        std::vector<std::thread> threads;
+        std::vector<PendingReset> threads;
         {
             std::lock_guard lock(threadsLock_);
             threads.swap(pendingResets_);
         }
         if (threads.empty()) break;
         // A pending reset may start the next one before it ends.
-        for (std::thread &thread : threads)
-            if (thread.joinable()) thread.join();
+        for (PendingReset &pending : threads)
+            if (pending.thread.joinable()) pending.thread.join();
     }
 }
 
@@ -127,10 +127,21 @@ HRESULT DrawDevice::OnResize()
     return ResetDevice(0);
 }
 
-void DrawDevice::StorePendingThread(std::thread thread)
+void DrawDevice::StartPendingReset()
 {
     std::lock_guard lock(threadsLock_);
-    pendingResets_.push_back(std::move(thread));
+    // Threads that have ended are joined here, so their resources do not pile up.
+    std::erase_if(pendingResets_, [](PendingReset &pending) {
+        if (!pending.done->load() || pending.thread.get_id() == std::this_thread::get_id()) return false;
+        pending.thread.join();
+        return true;
+    });
+    auto done = std::make_shared<std::atomic<bool>>(false);
+    pendingResets_.push_back({std::thread([this, done] {
+                                  ResetDevice(1);
+                                  done->store(true);
+                              }),
+                              done});
 }
 
 HRESULT DrawDevice::ResetDevice(int force)
@@ -252,7 +263,7 @@ HRESULT DrawDevice::ResetDevice(int force)
         }
     }
 
-    if (ResetGuard::Leave()) StorePendingThread(std::thread([this] { ResetDevice(1); }));
+    if (ResetGuard::Leave()) StartPendingReset();
     return hr;
 }
 

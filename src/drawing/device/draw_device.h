@@ -15,6 +15,7 @@
 
 #include <QImage>
 #include <QString>
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -175,7 +176,7 @@ private:
     HRESULT ComposeAnnotation();
     HRESULT EndWindowDraw();
     Platform::RectF ScreenRect();
-    void StorePendingThread(std::thread thread);
+    void StartPendingReset();
     std::uint32_t FrameRowBytes() const { return videoWidth_ * 4; }
     // Writes the picture through a fresh imaging bitmap: the file helpers of drawing/files.
     HRESULT WriteBitmapFile(const QString &path, Platform::ImagingBitmap *bitmap);
@@ -292,8 +293,12 @@ private:
 
     bool recovering_ = false; // a lost window target is being rebuilt
 
+    struct PendingReset {
+        std::thread thread;
+        std::shared_ptr<std::atomic<bool>> done;
+    };
     std::mutex threadsLock_;
-    std::vector<std::thread> pendingResets_;
+    std::vector<PendingReset> pendingResets_;
 };
 
 } // namespace Zivi

@@ -66,8 +66,7 @@ HRESULT DrawDevice::WriteBitmapFile(const QString &path, ImagingBitmap *bitmap)
 HRESULT DrawDevice::TakeSnapshot(const QString &folder, int mode)
 {
     std::lock_guard lock(lock_);
-    const bool hasFrame = frameIndex_ >= 0 || frameBitmap_;
-    if (!hasFrame && !screenBackgroundBitmap_ && mode != 2) return S_OK;
+    if (!frameBitmap_ && !screenBackgroundBitmap_ && mode != 2) return S_OK;
     if (!imagingFactory_ || !factory_ || !videoWidth_ || !videoHeight_) return E_FAIL;
 
     const QString path = SnapshotPath(folder, QDateTime::currentDateTime());
