@@ -177,7 +177,10 @@ HRESULT Button::DrawClientArea()
     if (m_borderBrush && hover_) renderTarget_->DrawRectangle(RectF {0, 0, size.width, size.height}, m_borderBrush.Get(), 1.0f);
     if (!m_borderBrush) WriteLog("%s:%d:DrawClientArea m_borderBrush is NULL!", kUnit, __LINE__);
     if (m_buttonIcon)
-        renderTarget_->DrawBitmap(m_buttonIcon.Get(), &iconRect_, iconOpacity_, BitmapInterpolation::Linear);
+        {
+        const RectF destination = PixelAlignedIconRect(m_buttonIcon.Get(), iconRect_);
+        renderTarget_->DrawBitmap(m_buttonIcon.Get(), &destination, iconOpacity_, BitmapInterpolation::Linear);
+    }
     else
         WriteLog("%s:%d:DrawClientArea m_buttonIcon is NULL!", kUnit, __LINE__);
     return FinishWidgetDraw(&renderTarget_, WindowObject().Get(), kUnit, __LINE__, __LINE__);

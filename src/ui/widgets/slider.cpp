@@ -211,7 +211,10 @@ HRESULT Slider::DrawClientArea()
     renderTarget_->BeginDraw();
     renderTarget_->Clear(backgroundColor_);
     if (m_sliderIcon)
-        renderTarget_->DrawBitmap(m_sliderIcon.Get(), &iconRect_, 1.0f, BitmapInterpolation::Linear);
+        {
+        const RectF destination = PixelAlignedIconRect(m_sliderIcon.Get(), iconRect_);
+        renderTarget_->DrawBitmap(m_sliderIcon.Get(), &destination, 1.0f, BitmapInterpolation::Linear);
+    }
     else
         WriteLog("%s:%d:DrawClientArea m_sliderIcon is NULL!", kUnit, __LINE__);
     renderTarget_->DrawLine({trackStart, trackY}, {x, trackY}, valueBrush_.Get(), 3.0f);

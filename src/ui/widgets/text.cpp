@@ -165,7 +165,10 @@ HRESULT Text::DrawClientArea()
     if (FAILED(hr)) return hr;
     renderTarget_->BeginDraw();
     renderTarget_->Clear(backgroundColor_);
-    if (visible_ && icon_) renderTarget_->DrawBitmap(icon_.Get(), &iconRect_, iconOpacity_, BitmapInterpolation::Linear);
+    if (visible_ && icon_) {
+        const RectF destination = PixelAlignedIconRect(icon_.Get(), iconRect_);
+        renderTarget_->DrawBitmap(icon_.Get(), &destination, iconOpacity_, BitmapInterpolation::Linear);
+    }
     if (textLayout_ && textBrush_) renderTarget_->DrawTextLayout(textOrigin_, textLayout_.Get(), textBrush_.Get());
     return FinishWidgetDraw(&renderTarget_, WindowObject().Get(), kUnit, __LINE__, __LINE__);
 }

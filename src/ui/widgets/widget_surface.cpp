@@ -45,6 +45,17 @@ HRESULT LoadWidgetIconResource(RenderTarget *target, int id, const RectF &rect, 
     return LoadBitmapFromResource(target, id, QStringLiteral("PNG"), size.width, size.height, out);
 }
 
+RectF PixelAlignedIconRect(Bitmap *icon, const RectF &rect)
+{
+    if (!icon) return rect;
+    const SizeF size = icon->GetSize();
+    if (std::fabs(size.width - (rect.right - rect.left)) > 1.0f || std::fabs(size.height - (rect.bottom - rect.top)) > 1.0f)
+        return rect;
+    const float left = std::round(rect.left);
+    const float top = std::round(rect.top);
+    return RectF {left, top, left + size.width, top + size.height};
+}
+
 void RequestWidgetPaint(WindowApiHelpers::IWindow *window)
 {
     HWND hwnd = nullptr;

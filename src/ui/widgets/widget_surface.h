@@ -22,6 +22,10 @@ HRESULT LoadWidgetIcon(Platform::RenderTarget *target, const QString &path, cons
 HRESULT LoadWidgetIconResource(Platform::RenderTarget *target, int id, const Platform::RectF &rect,
                                ComPtr<Platform::Bitmap> *out);
 
+// Where to draw an icon loaded for rect: when the picture already has the rectangle's size,
+// the rectangle moved onto whole pixels, so the picture is copied, not resampled.
+Platform::RectF PixelAlignedIconRect(Platform::Bitmap *icon, const Platform::RectF &rect);
+
 // Ends the frame. A lost target is discarded; a failed frame is logged, the window is asked
 // to paint again later (never from inside this paint) and E_FAIL comes back.
 HRESULT FinishWidgetDraw(ComPtr<Platform::RenderTarget> *target, WindowApiHelpers::IWindow *window,
