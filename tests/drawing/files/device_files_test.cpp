@@ -222,7 +222,7 @@ TEST_F(DeviceFiles, ImportedPicturesShrinkToFitAndKeepSmallSizes)
     for (const Case &c : cases) {
         QImage picture(c.picture, QImage::Format_RGB32);
         picture.fill(qRgb(10, 200, 30));
-        const QString path = Path(QStringLiteral("import.png"));
+        const QString path = Path(QStringLiteral("import.jpg")); // quick to write and read at 4000 × 3000
         ASSERT_TRUE(picture.save(path));
         device->SetToolState({13, 13, OperationKind::None, 0});
         notes.Clear();
@@ -241,7 +241,7 @@ TEST_F(DeviceFiles, ImportedPicturesShrinkToFitAndKeepSmallSizes)
     // Another tool: nothing is placed.
     device->SetCurrentOperation(nullptr);
     device->SetToolState({1, 1, OperationKind::None, 0});
-    ASSERT_EQ(device->InsertImage(Path(QStringLiteral("import.png"))), S_OK);
+    ASSERT_EQ(device->InsertImage(Path(QStringLiteral("import.jpg"))), S_OK);
     EXPECT_FALSE(device->CurrentOperation());
 }
 
