@@ -71,6 +71,8 @@ ToolTipWindow *CreateToolTipWindow(HWND owner)
     // The tip belongs to its owner and goes with it.
     QObject::connect(owner, &QObject::destroyed, tip, [tip] { DestroyWindow(tip); });
     owner->SetToolTip(tip);
+    // Tips show even while the owner's top-level window is not the active one.
+    if (QWidget *topLevel = owner->window()) topLevel->setAttribute(Qt::WA_AlwaysShowToolTips);
     return tip;
 }
 
