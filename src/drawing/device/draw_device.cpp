@@ -146,7 +146,12 @@ void DrawDevice::StartPendingReset()
 
 HRESULT DrawDevice::ResetDevice(int force)
 {
-    const QSize client = surface_ ? surface_->PixelSize() : QSize();
+    std::shared_ptr<Platform::PresentSurface> surface;
+    {
+        std::lock_guard lock(lock_);
+        surface = surface_;
+    }
+    const QSize client = surface ? surface->PixelSize() : QSize();
     {
         std::lock_guard lock(lock_);
         clientWidth_ = std::max(client.width(), 0);
