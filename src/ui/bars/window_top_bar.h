@@ -2,20 +2,11 @@
 // the notice line that shows a message with a picture for three seconds, and About.
 #pragma once
 
-#include <QString>
-
 #include "ui/bars/bar_base.h"
+#include "ui/bars/status_notice.h"
 #include "ui/widgets/widget_interfaces.h"
 
 namespace Zivi {
-
-// The notice a pane sends with notification code 6 by address; the bar copies it.
-struct StatusNotice {
-    QString text;
-    QString iconFile;
-    int resourceId = 0;
-};
-inline constexpr WORD kNotifyStatusNotice = 6;
 
 class WindowTopBar : public BarBase {
 public:

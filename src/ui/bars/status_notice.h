@@ -1,0 +1,20 @@
+// The notice a pane shows on the top bar: a text of two lines (localised caption, line feed,
+// state) and a picture. Senders pass it by address with notification code 6; the top bar
+// copies it during the call.
+#pragma once
+
+#include <QString>
+
+#include "platform/window/messages.h"
+
+namespace Zivi {
+
+inline constexpr WORD kNotifyStatusNotice = 6;
+
+struct StatusNotice {
+    QString text;
+    QString iconFile;   // a picture file, for example the "Resources" folder's "tip_preview.png"
+    int resourceId = 0; // the same picture among the program's resources; not used by the bar
+};
+
+} // namespace Zivi
