@@ -219,6 +219,28 @@ TEST_F(WidgetTest, SliderReleaseFarFromTheMiddleDoesNotSnap)
     EXPECT_FLOAT_EQ(slider->ThumbX(), track.left + track.step);
 }
 
+TEST_F(WidgetTest, TickModeDragJumpsToTheNextTickFromASnappedThumb)
+{
+    ComPtr<IWindow> window;
+    ComPtr<Slider> slider = MakeWidget<Slider>(10, 10, 140, 40, &window);
+    slider->SetMinimum(0);
+    slider->SetMaximum(100);
+    slider->SetTicks(true, 5);
+    const SliderTrack track = slider->Track();
+    auto xFor = [&](float value) { return static_cast<int>(std::lround(track.left + value * track.step)); };
+    Press(window.Get(), xFor(25), 30);
+    EXPECT_TRUE(slider->IsSnapped());
+    MoveWithButton(window.Get(), xFor(43), 30);
+    ASSERT_EQ(recorder->commands.size(), 2u);
+    EXPECT_EQ(recorder->commands[1].value, 50);
+    EXPECT_NEAR(slider->ThumbX(), track.left + 50 * track.step, 1e-3);
+    // Half-way between ticks the thumb comes free and follows the mouse.
+    MoveWithButton(window.Get(), xFor(62), 30);
+    EXPECT_FALSE(slider->IsSnapped());
+    EXPECT_NEAR(recorder->commands.back().value, 62, 1);
+    Release(window.Get(), xFor(62), 30);
+}
+
 TEST_F(WidgetTest, SetValueMovesTheThumbWithoutNotifying)
 {
     ComPtr<IWindow> window;
