@@ -4,7 +4,9 @@
 //     smooth scale of it into the window size.
 //   drawframe_1000ops_vs_0: the same frame with 1,000 committed operations against none.
 //   commit_1001st_vs_1st: committing and presenting one operation over 1,000 committed ones
-//     against doing it on an empty layer.
+//     against doing it on a layer that starts empty (medians of 21 commits each, taken in
+//     turns so both see the same machine load). commit_only_1001st_vs_1st: the same without
+//     the Present.
 //   snapshot_1080p_ms: median TakeSnapshot of a 1920 × 1080 frame to JPEG, beside the time to
 //     encode the same picture once as JPEG with the toolkit (snapshot_reference_jpeg_ms) and to
 //     write it through the atomic file writer, which syncs the file before renaming it
@@ -87,7 +89,7 @@ ComPtr<Zivi::IImageOperation> Shape(Platform::RenderTarget *target, int i)
     const float x = float((i * 97) % 1700), y = float((i * 53) % 900);
     op->AddPoint(target, x, y);
     op->AddPoint(target, x, y);
-    op->AddPoint(target, x + 150, y + 120);
+    op->AddPoint(target, x + 40, y + 30); // small: the layer's coverage stays modest
     op->SetSelected(0);
     return created;
 }
@@ -129,6 +131,11 @@ double BareMs(const QImage &frame, int runs)
     return MedianMs(runs, once);
 }
 
+double CommitOnlyMs(Page &page, int runs)
+{
+    return MedianMs(runs, [&](int i) { page.device->CommitOperation(Shape(page.canvas.Get(), 7000 + i).Get(), 1); });
+}
+
 double CommitMs(Page &page, int runs)
 {
     return MedianMs(runs, [&](int i) {
@@ -161,18 +168,27 @@ int main(int argc, char **argv)
     std::printf("drawframe_vs_bare: %.2fx\n", with100 / bare);
     std::printf("drawframe_1000ops_vs_0: %.2fx\n", with1000 / with0);
 
-    // The first commit on fresh empty pages, against consecutive commits over 1,000.
-    std::vector<double> first;
-    for (int i = 0; i < 15; ++i) {
-        Page empty(0);
-        first.push_back(CommitMs(empty, 1));
-    }
-    std::vector<double> later;
+    // Commits on a page that starts empty, against commits on top of 1,000; both pages warm.
+    Page empty(0);
+    empty.device->DrawFrameData(frame.constBits(), int(frame.bytesPerLine())); // both show a frame
+    CommitMs(empty, 1);
+    empty.device->Undo();
+    std::vector<double> first, later;
     for (int i = 0; i < 3; ++i) CommitMs(thousand, 1);
-    for (int i = 0; i < 15; ++i) later.push_back(CommitMs(thousand, 1));
+    for (int i = 0; i < 21; ++i) {
+        first.push_back(CommitMs(empty, 1));
+        later.push_back(CommitMs(thousand, 1));
+    }
     std::printf("commit_1st_ms: %.3f\n", Median(first));
     std::printf("commit_1001st_ms: %.3f\n", Median(later));
     std::printf("commit_1001st_vs_1st: %.2fx\n", Median(later) / Median(first));
+    // The commit alone, without presenting: the layer draws just the new operation.
+    std::vector<double> firstOnly, laterOnly;
+    for (int i = 0; i < 21; ++i) {
+        firstOnly.push_back(CommitOnlyMs(empty, 1));
+        laterOnly.push_back(CommitOnlyMs(thousand, 1));
+    }
+    std::printf("commit_only_1001st_vs_1st: %.2fx\n", Median(laterOnly) / Median(firstOnly));
 
     QTemporaryDir out;
     none.device->DrawFrameData(frame.constBits(), int(frame.bytesPerLine()));

@@ -138,11 +138,21 @@ void DrawDevice::DrawScreen(bool presenting)
 HRESULT DrawDevice::ComposeAnnotation()
 {
     Target *canvas = canvasTarget_.Get();
-    canvas->BeginDraw();
-    canvas->Clear(nullptr);
+    // Clearing and drawing the committed layer at full size is a straight copy of its pixels
+    // when the sizes agree; copied, its cost does not depend on what the layer holds.
     ComPtr<Platform::Bitmap> committed;
-    if (SUCCEEDED(layer_.GetBitmap(&committed)))
-        canvas->DrawBitmap(committed.Get(), nullptr, 1.0f, Platform::BitmapInterpolation::Linear);
+    const bool haveLayer = SUCCEEDED(layer_.GetBitmap(&committed));
+    bool copied = false;
+    if (haveLayer && committed->GetPixelSize() == canvas->GetPixelSize()) {
+        ComPtr<Platform::Bitmap> canvasPixels;
+        copied = SUCCEEDED(canvas->GetBitmap(&canvasPixels))
+                 && SUCCEEDED(canvasPixels->CopyFromBitmap(nullptr, committed.Get(), nullptr));
+    }
+    canvas->BeginDraw();
+    if (!copied) {
+        canvas->Clear(nullptr);
+        if (haveLayer) canvas->DrawBitmap(committed.Get(), nullptr, 1.0f, Platform::BitmapInterpolation::Linear);
+    }
     if (const auto current = DrawingOf(currentOperation_.Get())) current->Render(canvas);
     HRESULT hr = canvas->EndDraw();
     canvas->GetBitmap(&annotationBitmap_);
