@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/window/messages.h"
+#include "ui/bars/status_notice.h" // the notice record and its code, kNotifyStatusNotice (6)
 
 namespace Zivi {
 
@@ -13,7 +14,6 @@ enum DeviceNotification : WORD {
     kNotifyRedoPossible = 1,
     kNotifyDuplicatePossible = 2,
     kNotifyCutOutPossible = 3,
-    kNotifyStatusNotice = 6,
 };
 
 // Posts the notification; nothing happens without a window.

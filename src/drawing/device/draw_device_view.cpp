@@ -23,8 +23,8 @@ QString OnOff(int on) { return LookupText(on ? u"On" : u"Off"); }
 void DrawDevice::PostNotice(const QString &captionKey, const QString &state, const QString &icon, int number)
 {
     notice_.text = LookupText(captionKey) + QStringLiteral("\n") + state;
-    notice_.iconPath = GetProgramFolder() + QStringLiteral("Resources/") + icon;
-    notice_.iconNumber = number;
+    notice_.iconFile = GetProgramFolder() + QStringLiteral("Resources/") + icon;
+    notice_.resourceId = number;
     PostDeviceNotification(window_, kNotifyStatusNotice, reinterpret_cast<LPARAM>(&notice_));
 }
 

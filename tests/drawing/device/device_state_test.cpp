@@ -38,8 +38,8 @@ TEST_F(DrawDeviceState, RotationIsAnnouncedAgainstTheClock)
         device->SetRotation(degrees);
         EXPECT_EQ(LastNoticeText(), QString::fromUtf8(text));
     }
-    EXPECT_EQ(device->Notice().iconNumber, 233);
-    EXPECT_TRUE(device->Notice().iconPath.endsWith(QStringLiteral("Resources/tip_rotate.png")));
+    EXPECT_EQ(device->Notice().resourceId, 233);
+    EXPECT_TRUE(device->Notice().iconFile.endsWith(QStringLiteral("Resources/tip_rotate.png")));
 }
 
 TEST_F(DrawDeviceState, EachViewSwitchPostsOneNotice)
@@ -65,11 +65,11 @@ TEST_F(DrawDeviceState, ZoomStepsStopAtOneAndEight)
     for (int i = 0; i < 400; ++i) device->StepZoom(true);
     EXPECT_FLOAT_EQ(device->CurrentView().zoom, 8.0f);
     EXPECT_EQ(LastNoticeText(), QStringLiteral("Zoom In\n8.0x"));
-    EXPECT_EQ(device->Notice().iconNumber, 239);
+    EXPECT_EQ(device->Notice().resourceId, 239);
     for (int i = 0; i < 400; ++i) device->StepZoom(false);
     EXPECT_FLOAT_EQ(device->CurrentView().zoom, 1.0f);
     EXPECT_EQ(LastNoticeText(), QStringLiteral("Zoom Out\n1.0x"));
-    EXPECT_EQ(device->Notice().iconNumber, 240);
+    EXPECT_EQ(device->Notice().resourceId, 240);
 }
 
 TEST_F(DrawDeviceState, SetZoomTakesOnlyOneToFour)

@@ -87,7 +87,7 @@ TEST_F(DeviceFiles, SnapshotPostsItsNoticeOnlyAfterTheFileIsWritten)
     ASSERT_EQ(notices.size(), 1u);
     const auto *notice = reinterpret_cast<const StatusNotice *>(notices[0]);
     EXPECT_EQ(notice->text, QStringLiteral("Save Image\n") + QFileInfo(device->LastSnapshotPath()).fileName());
-    EXPECT_EQ(notice->iconNumber, 217);
+    EXPECT_EQ(notice->resourceId, 217);
     QFile file(device->LastSnapshotPath());
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_TRUE(file.read(2).startsWith("\xFF\xD8")); // JPEG
