@@ -42,7 +42,8 @@ public:
     HRESULT ApplySettings() override { return S_OK; }
     HRESULT OnCommand(WPARAM wParam, LPARAM) override
     {
-        return Record("command " + std::to_string(LOWORD(wParam)) + " value " + std::to_string(HIWORD(wParam)));
+        return Record("command " + std::to_string(LOWORD(wParam)) + " value "
+            + std::to_string(HIWORD(wParam)));
     }
 
 private:
@@ -54,10 +55,10 @@ private:
 };
 
 // The handler of the main window's child window of class T.
-template <class T>
-T *FindPane(HWND main)
+template <class T> T *FindPane(HWND main)
 {
-    for (Platform::NativeWindow *child : main->findChildren<Platform::NativeWindow *>(Qt::FindDirectChildrenOnly)) {
+    for (Platform::NativeWindow *child :
+        main->findChildren<Platform::NativeWindow *>(Qt::FindDirectChildrenOnly)) {
         auto *window = static_cast<IWindow *>(child->UserData());
         ComPtr<IWindowMessageHandler> handler;
         if (window && SUCCEEDED(window->GetMessageHandler(handler.Put())) && handler)
@@ -72,7 +73,8 @@ protected:
     {
         const PaneFactory bars = DefaultPaneFactory();
         ComPtr<RecordingPreview> *previewOut = &preview;
-        const PaneFactory panes = [bars, previewOut](Pane pane, ComPtr<IWindowMessageHandler> *handler) -> HRESULT {
+        const PaneFactory panes
+            = [bars, previewOut](Pane pane, ComPtr<IWindowMessageHandler> *handler) -> HRESULT {
             if (pane != Pane::Preview) return bars(pane, handler);
             HRESULT hr = SharedObject<RecordingPreview>::CreateObject(previewOut);
             if (SUCCEEDED(hr)) *handler = ComPtr<IWindowMessageHandler>(previewOut->Get());
@@ -118,10 +120,12 @@ TEST_F(ApplicationBarsTest, DrawingModeButtonSwitchesTheBarsAndThePane)
     EXPECT_EQ(StateOf(top->DrawingButton()), ButtonState::Selected);
     EXPECT_EQ(StateOf(top->LiveButton()), ButtonState::Normal);
     EXPECT_FALSE(Platform::IsWindowVisible(HandleOf(left->ControlWindow(WindowLeftBar::Freeze))));
-    EXPECT_TRUE(Platform::IsWindowVisible(HandleOf(bottom->ControlWindow(WindowBottomBar::WhiteBoard))));
-    EXPECT_FALSE(Platform::IsWindowVisible(HandleOf(bottom->ControlWindow(WindowBottomBar::Settings))));
+    EXPECT_TRUE(
+        Platform::IsWindowVisible(HandleOf(bottom->ControlWindow(WindowBottomBar::WhiteBoard))));
+    EXPECT_FALSE(
+        Platform::IsWindowVisible(HandleOf(bottom->ControlWindow(WindowBottomBar::Settings))));
     // Leaving live view pauses the player (109) before the pane switches.
-    EXPECT_EQ(preview->events, (std::vector<std::string> {"command 109 value 0", "mode 2"}));
+    EXPECT_EQ(preview->events, (std::vector<std::string> { "command 109 value 0", "mode 2" }));
 }
 
 TEST_F(ApplicationBarsTest, ToolClicksReachThePaneAndNotificationsReachTheBars)
@@ -129,7 +133,8 @@ TEST_F(ApplicationBarsTest, ToolClicksReachThePaneAndNotificationsReachTheBars)
     Click(right->ControlWindow(WindowRightBar::Selection));
     Click(right->ControlWindow(WindowRightBar::Selection));
     Click(left->ControlWindow(WindowLeftBar::Freeze));
-    EXPECT_EQ(preview->events, (std::vector<std::string> {"command 72 value 0", "command 75 value 0", "freeze on"}));
+    EXPECT_EQ(preview->events,
+        (std::vector<std::string> { "command 72 value 0", "command 75 value 0", "freeze on" }));
 
     Notify(3, 1);
     EXPECT_EQ(StateOf(right->ControlWindow(WindowRightBar::CutOut)), ButtonState::Normal);

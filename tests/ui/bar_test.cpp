@@ -5,8 +5,8 @@
 #include <QApplication>
 #include <QColorDialog>
 #include <QDialog>
-#include <QSlider>
 #include <QLineEdit>
+#include <QSlider>
 #include <QTimer>
 #include <QtTest/QTest>
 
@@ -51,7 +51,7 @@ TEST_F(BarTest, RightBarSecondClickOnTheCurrentToolDeselectsIt)
     EXPECT_EQ(StateOf(pencil), ButtonState::Selected);
     Click(pencil);
     EXPECT_EQ(StateOf(pencil), ButtonState::Normal);
-    EXPECT_EQ(recorder->Pairs(), (Pairs {{64, 0}, {75, 0}}));
+    EXPECT_EQ(recorder->Pairs(), (Pairs { { 64, 0 }, { 75, 0 } }));
     EXPECT_EQ(recorder->commands[1].lParam, reinterpret_cast<LPARAM>(pencil));
 }
 
@@ -63,7 +63,7 @@ TEST_F(BarTest, RightBarAnotherToolReturnsThePreviousOneToNormal)
     Click(bar->ControlWindow(WindowRightBar::Ellipse));
     EXPECT_EQ(StateOf(bar->ControlWindow(WindowRightBar::Line)), ButtonState::Normal);
     EXPECT_EQ(StateOf(bar->ControlWindow(WindowRightBar::Ellipse)), ButtonState::Selected);
-    EXPECT_EQ(recorder->Pairs(), (Pairs {{68, 0}, {70, 0}}));
+    EXPECT_EQ(recorder->Pairs(), (Pairs { { 68, 0 }, { 70, 0 } }));
     EXPECT_EQ(bar->CurrentToolCommand(), 70);
 }
 
@@ -80,7 +80,7 @@ TEST_F(BarTest, RightBarCutOutKeepsTheSelectedTool)
     Notify(window.Get(), 3, 1);
     EXPECT_EQ(StateOf(cut), ButtonState::Normal);
     Click(cut);
-    EXPECT_EQ(recorder->Pairs(), (Pairs {{72, 0}, {73, 0}}));
+    EXPECT_EQ(recorder->Pairs(), (Pairs { { 72, 0 }, { 73, 0 } }));
     EXPECT_EQ(StateOf(selection), ButtonState::Selected);
     EXPECT_EQ(bar->CurrentToolCommand(), 72);
     // Clicking the selection again still deselects it.
@@ -105,13 +105,14 @@ TEST_F(BarTest, LeftBarTogglesSendOnAndOff)
 {
     ComPtr<IWindow> window;
     ComPtr<WindowLeftBar> bar = MakeBar<WindowLeftBar>(0, 50, 50, 496, &window);
-    for (auto control : {WindowLeftBar::Freeze, WindowLeftBar::FlipH, WindowLeftBar::FlipV}) {
+    for (auto control : { WindowLeftBar::Freeze, WindowLeftBar::FlipH, WindowLeftBar::FlipV }) {
         Click(bar->ControlWindow(control));
         EXPECT_EQ(StateOf(bar->ControlWindow(control)), ButtonState::Selected);
         Click(bar->ControlWindow(control));
         EXPECT_EQ(StateOf(bar->ControlWindow(control)), ButtonState::Normal);
     }
-    EXPECT_EQ(recorder->Pairs(), (Pairs {{37, 4}, {37, 2}, {39, 1}, {39, 0}, {40, 1}, {40, 0}}));
+    EXPECT_EQ(recorder->Pairs(),
+        (Pairs { { 37, 4 }, { 37, 2 }, { 39, 1 }, { 39, 0 }, { 40, 1 }, { 40, 0 } }));
 }
 
 TEST_F(BarTest, LeftBarPlainCommandsAndTheIntervalTimerPoint)
@@ -122,15 +123,16 @@ TEST_F(BarTest, LeftBarPlainCommandsAndTheIntervalTimerPoint)
     Click(bar->ControlWindow(WindowLeftBar::Undo));
     Notify(window.Get(), 0, 1);
     Notify(window.Get(), 1, 1);
-    for (auto control : {WindowLeftBar::Undo, WindowLeftBar::Redo, WindowLeftBar::EraseAll, WindowLeftBar::Snapshot,
-                         WindowLeftBar::Import, WindowLeftBar::Export})
+    for (auto control : { WindowLeftBar::Undo, WindowLeftBar::Redo, WindowLeftBar::EraseAll,
+             WindowLeftBar::Snapshot, WindowLeftBar::Import, WindowLeftBar::Export })
         Click(bar->ControlWindow(control));
-    EXPECT_EQ(recorder->Pairs(), (Pairs {{32, 0}, {33, 0}, {67, 0}, {34, 0}, {35, 0}, {36, 0}}));
+    EXPECT_EQ(recorder->Pairs(),
+        (Pairs { { 32, 0 }, { 33, 0 }, { 67, 0 }, { 34, 0 }, { 35, 0 }, { 36, 0 } }));
 
     recorder->commands.clear();
     IWindow *timer = bar->ControlWindow(WindowLeftBar::IntervalTimer);
     Click(timer);
-    ASSERT_EQ(recorder->Pairs(), (Pairs {{41, 1}}));
+    ASSERT_EQ(recorder->Pairs(), (Pairs { { 41, 1 } }));
     RECT rect;
     timer->GetRect(&rect);
     // The point lives in the bar; it still holds what was sent.
@@ -156,7 +158,8 @@ TEST_F(BarTest, LeftBarModeHidesTheCameraButtonsAndKeepsTheirStates)
     ComPtr<WindowLeftBar> bar = MakeBar<WindowLeftBar>(0, 50, 50, 496, &window);
     Click(bar->ControlWindow(WindowLeftBar::FlipH));
     bar->SetMode(kModeDrawing);
-    for (auto control : {WindowLeftBar::Freeze, WindowLeftBar::IntervalTimer, WindowLeftBar::FlipH, WindowLeftBar::FlipV})
+    for (auto control : { WindowLeftBar::Freeze, WindowLeftBar::IntervalTimer, WindowLeftBar::FlipH,
+             WindowLeftBar::FlipV })
         EXPECT_FALSE(Visible(bar->ControlWindow(control)));
     EXPECT_TRUE(Visible(bar->ControlWindow(WindowLeftBar::Undo)));
     EXPECT_EQ(StateOf(bar->ControlWindow(WindowLeftBar::FlipH)), ButtonState::Selected);
@@ -193,7 +196,7 @@ TEST_F(BarTest, TopBarModeButtonsActAsRadioButtons)
     Click(bar->LiveButton());
     EXPECT_EQ(StateOf(bar->LiveButton()), ButtonState::Selected);
     EXPECT_EQ(StateOf(bar->DrawingButton()), ButtonState::Normal);
-    EXPECT_EQ(recorder->Pairs(), (Pairs {{2, 4}, {0, 4}}));
+    EXPECT_EQ(recorder->Pairs(), (Pairs { { 2, 4 }, { 0, 4 } }));
 }
 
 TEST_F(BarTest, TopBarRefusedSwitchLeavesThePreviousModeSelected)
@@ -202,7 +205,7 @@ TEST_F(BarTest, TopBarRefusedSwitchLeavesThePreviousModeSelected)
     ComPtr<WindowTopBar> bar = MakeBar<WindowTopBar>(0, 0, 1000, 50, &window);
     recorder->modeAnswer = 1;
     Click(bar->PlaybackButton());
-    EXPECT_EQ(recorder->Pairs(), (Pairs {{1, 4}}));
+    EXPECT_EQ(recorder->Pairs(), (Pairs { { 1, 4 } }));
     EXPECT_EQ(StateOf(bar->LiveButton()), ButtonState::Selected);
     EXPECT_EQ(StateOf(bar->PlaybackButton()), ButtonState::Normal);
     // Accepted later, the switch happens.
@@ -232,11 +235,11 @@ TEST_F(BarTest, TopBarNoticeIsShownAndReplaced)
     ASSERT_NE(text, nullptr);
     HWND hwnd = HandleOf(bar->NoticeWindow());
     auto tick = [hwnd] { Platform::SendMessage(hwnd, WM_TIMER, kTextDisplayTimer, 0); };
-    StatusNotice first {QStringLiteral("Saved\nfirst"), QString(), 0};
+    StatusNotice first { QStringLiteral("Saved\nfirst"), QString(), 0 };
     Notify(window.Get(), kNotifyStatusNotice, reinterpret_cast<LPARAM>(&first));
     tick();
     tick();
-    StatusNotice second {QStringLiteral("Saved\nsecond"), QString(), 0};
+    StatusNotice second { QStringLiteral("Saved\nsecond"), QString(), 0 };
     Notify(window.Get(), kNotifyStatusNotice, reinterpret_cast<LPARAM>(&second));
     tick();
     tick();
@@ -258,7 +261,7 @@ TEST_F(BarTest, BottomBarZoomButtonsSendExactlyOnePressAndOneRelease)
     // Zoom in is posted.
     QCoreApplication::sendPostedEvents();
     QCoreApplication::processEvents();
-    EXPECT_EQ(recorder->Pairs(), (Pairs {{114, 3}, {114, 2}, {115, 3}, {115, 2}}));
+    EXPECT_EQ(recorder->Pairs(), (Pairs { { 114, 3 }, { 114, 2 }, { 115, 3 }, { 115, 2 } }));
 }
 
 TEST_F(BarTest, BottomBarRecordButtonFollowsTheRecordingUpdates)
@@ -279,7 +282,7 @@ TEST_F(BarTest, BottomBarRecordButtonFollowsTheRecordingUpdates)
     Notify(window.Get(), 14, 0);
     EXPECT_TRUE(Visible(bar->ControlWindow(WindowBottomBar::RecordingTime)));
     Click(record);
-    EXPECT_EQ(recorder->Pairs(), (Pairs {{97, 1}, {97, 1}, {97, 0}}));
+    EXPECT_EQ(recorder->Pairs(), (Pairs { { 97, 1 }, { 97, 1 }, { 97, 0 } }));
     EXPECT_EQ(StateOf(settings), ButtonState::Normal);
     Notify(window.Get(), 15, 0);
     EXPECT_FALSE(Visible(bar->ControlWindow(WindowBottomBar::RecordingTime)));
@@ -300,7 +303,7 @@ TEST_F(BarTest, BottomBarShowsThePlayerOnlyOnceAFileIsOpen)
     Notify(window.Get(), 7, reinterpret_cast<LPARAM>(duration));
     EXPECT_TRUE(Visible(bar->ControlWindow(WindowBottomBar::PlayPause)));
     // The volume goes to the main window as 117 with high word 144; with nothing stored it is 50.
-    EXPECT_EQ(recorder->Pairs(), (Pairs {{117, 144}}));
+    EXPECT_EQ(recorder->Pairs(), (Pairs { { 117, 144 } }));
     EXPECT_EQ(recorder->commands[0].lParam, 50);
 
     bar->SetMode(kModeDrawing);
@@ -329,7 +332,7 @@ TEST_F(BarTest, BottomBarPlayButtonAlternatesPlayAndPause)
     Click(play);
     Notify(window.Get(), 11, 0); // the end resets it to the play icon
     Click(play);
-    EXPECT_EQ(recorder->Pairs(), (Pairs {{108, 0}, {109, 0}, {108, 0}, {108, 0}}));
+    EXPECT_EQ(recorder->Pairs(), (Pairs { { 108, 0 }, { 109, 0 }, { 108, 0 }, { 108, 0 } }));
 }
 
 TEST_F(BarTest, BottomBarVolumeComesFromTheSettings)
@@ -376,7 +379,8 @@ TEST_F(ColourBarTest, CancelSendsTheUnchangedColourAfterThePreviews)
     Click(bar->ControlWindow(WindowBottomRBar::LineColor));
     ASSERT_GE(recorder->commands.size(), 3u);
     // The previews carry the colour being chosen ...
-    for (std::size_t i = 0; i + 1 < recorder->commands.size(); ++i) EXPECT_EQ(recorder->commands[i].command, 100);
+    for (std::size_t i = 0; i + 1 < recorder->commands.size(); ++i)
+        EXPECT_EQ(recorder->commands[i].command, 100);
     EXPECT_NEAR(recorder->commands[recorder->commands.size() - 2].color.g, 200 / 255.0f, 1e-5);
     EXPECT_NEAR(recorder->commands[recorder->commands.size() - 2].color.a, 128 / 255.0f, 1e-5);
     // ... and the cancel puts the old one back.
@@ -402,8 +406,8 @@ TEST_F(ColourBarTest, OkKeepsTheChosenColourAndOpacity)
     Click(bar->ControlWindow(WindowBottomRBar::FillColor));
     ASSERT_FALSE(recorder->commands.empty());
     EXPECT_EQ(recorder->commands.back().command, 101);
-    EXPECT_EQ(recorder->commands.back().color, (Platform::ColorF {1, 0, 0, 1}));
-    EXPECT_EQ(bar->FillColorValue(), (Platform::ColorF {1, 0, 0, 1}));
+    EXPECT_EQ(recorder->commands.back().color, (Platform::ColorF { 1, 0, 0, 1 }));
+    EXPECT_EQ(bar->FillColorValue(), (Platform::ColorF { 1, 0, 0, 1 }));
 }
 
 TEST_F(BarTest, BottomRightBarWidthAndFont)
@@ -415,7 +419,7 @@ TEST_F(BarTest, BottomRightBarWidthAndFont)
     InterfaceOf<ISlider>(bar->ControlWindow(WindowBottomRBar::Width))->GetValue(&width);
     EXPECT_EQ(width, 7);
     Click(bar->ControlWindow(WindowBottomRBar::Font));
-    EXPECT_EQ(recorder->Pairs(), (Pairs {{102, 0}}));
+    EXPECT_EQ(recorder->Pairs(), (Pairs { { 102, 0 } }));
 }
 
 } // namespace

@@ -83,8 +83,9 @@ TEST(AboutLayout, DefaultsAndStoredSizes)
 
 TEST(AboutPage, EveryLinkOpensInANewWindow)
 {
-    const QString page = Platform::AdjustAboutPage(QStringLiteral(
-        "<p><a href=\"https://example.org/a\">a</a> <A HREF='b' target='_self'>b</A> <a target=frame href=c>c</a></p>"));
+    const QString page = Platform::AdjustAboutPage(
+        QStringLiteral("<p><a href=\"https://example.org/a\">a</a> <A HREF='b' "
+                       "target='_self'>b</A> <a target=frame href=c>c</a></p>"));
     EXPECT_EQ(page.count(QStringLiteral("target=\"_blank\"")), 3);
     EXPECT_FALSE(page.contains(QStringLiteral("_self")));
     EXPECT_FALSE(page.contains(QStringLiteral("frame")));
@@ -106,7 +107,8 @@ TEST(AboutWindow, GrowsToTheLayoutSizeAndShowsThePage)
     WhenDialogOpens([](QDialog *dialog) {
         EXPECT_GE(dialog->width(), 500);
         EXPECT_GE(dialog->height(), 500);
-        EXPECT_TRUE(dialog->findChild<QTextBrowser *>()->toPlainText().contains(QStringLiteral("Made for teachers.")));
+        EXPECT_TRUE(dialog->findChild<QTextBrowser *>()->toPlainText().contains(
+            QStringLiteral("Made for teachers.")));
         dialog->accept();
     });
     Platform::RunAboutDialog(nullptr, content);
@@ -114,7 +116,7 @@ TEST(AboutWindow, GrowsToTheLayoutSizeAndShowsThePage)
 
 TEST(ColourPicker, OpacityEditAboveTheRangeBecomes255)
 {
-    std::uint32_t colorRef = ColorRefOf(Platform::ColorF {0, 0, 1, 0.5f});
+    std::uint32_t colorRef = ColorRefOf(Platform::ColorF { 0, 0, 1, 0.5f });
     ColorPickerData data;
     data.opacity = 127;
     data.command = 100;
@@ -136,7 +138,7 @@ TEST(ColourPicker, OpacityEditAboveTheRangeBecomes255)
 
 TEST(ColourPicker, ColorRefTruncatesEachChannel)
 {
-    EXPECT_EQ(ColorRefOf(Platform::ColorF {1, 0.5f, 0.1f, 1}), 0x19'7F'FFu);
+    EXPECT_EQ(ColorRefOf(Platform::ColorF { 1, 0.5f, 0.1f, 1 }), 0x19'7F'FFu);
     const Platform::ColorF back = PickedColor(0x19'7F'FFu, 51);
     EXPECT_FLOAT_EQ(back.r, 1.0f);
     EXPECT_FLOAT_EQ(back.g, 127 / 255.0f);

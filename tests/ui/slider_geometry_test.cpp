@@ -43,14 +43,16 @@ TEST(SliderValue, RoundsHalfAwayFromZero)
         double value;
         int rounded;
     };
-    for (const Case c : {Case {-2.5, -3}, Case {2.5, 3}, Case {-2.4, -2}, Case {2.4, 2}, Case {0.5, 1}, Case {-0.5, -1}})
+    for (const Case c : { Case { -2.5, -3 }, Case { 2.5, 3 }, Case { -2.4, -2 }, Case { 2.4, 2 },
+             Case { 0.5, 1 }, Case { -0.5, -1 } })
         EXPECT_EQ(RoundHalfAwayFromZero(c.value), c.rounded) << c.value;
 }
 
 TEST(SliderValue, WithoutTicksFollowsTheThumb)
 {
     const SliderTrack track = Track(-50, 50);
-    const SliderReading reading = ReadSlider(track, -50, 50, track.left + 10 * track.step, false, 2, true);
+    const SliderReading reading
+        = ReadSlider(track, -50, 50, track.left + 10 * track.step, false, 2, true);
     EXPECT_NEAR(reading.value, -40, 1e-4);
     EXPECT_FLOAT_EQ(reading.thumbX, track.left + 10 * track.step);
 }
@@ -59,7 +61,8 @@ TEST(SliderTicks, SnappedThumbJumpsToTheNextTick)
 {
     // Five ticks over 0..100: one interval is 25. 72 % past tick 1 is 43.
     const SliderTrack track = Track(0, 100);
-    const SliderReading reading = ReadSlider(track, 0, 100, track.left + 43 * track.step, true, 5, true);
+    const SliderReading reading
+        = ReadSlider(track, 0, 100, track.left + 43 * track.step, true, 5, true);
     EXPECT_NEAR(reading.value, 50, 1e-4);
     EXPECT_NEAR(reading.thumbX, track.left + 50 * track.step, 1e-3);
     EXPECT_TRUE(reading.snapped);
@@ -68,7 +71,8 @@ TEST(SliderTicks, SnappedThumbJumpsToTheNextTick)
 TEST(SliderTicks, SnappedThumbFallsBackToTheTickBehind)
 {
     const SliderTrack track = Track(0, 100);
-    const SliderReading reading = ReadSlider(track, 0, 100, track.left + 30 * track.step, true, 5, true);
+    const SliderReading reading
+        = ReadSlider(track, 0, 100, track.left + 30 * track.step, true, 5, true);
     EXPECT_NEAR(reading.value, 25, 1e-4);
     EXPECT_TRUE(reading.snapped);
 }
@@ -76,7 +80,8 @@ TEST(SliderTicks, SnappedThumbFallsBackToTheTickBehind)
 TEST(SliderTicks, MiddleOfAnIntervalFreesTheThumb)
 {
     const SliderTrack track = Track(0, 100);
-    const SliderReading reading = ReadSlider(track, 0, 100, track.left + 37 * track.step, true, 5, true);
+    const SliderReading reading
+        = ReadSlider(track, 0, 100, track.left + 37 * track.step, true, 5, true);
     EXPECT_NEAR(reading.value, 37, 1e-3);
     EXPECT_FALSE(reading.snapped);
     EXPECT_FLOAT_EQ(reading.thumbX, track.left + 37 * track.step);
@@ -104,16 +109,16 @@ TEST(SliderRelease, SnapsToTheNearestStep)
 
 TEST(ToolTipPlacement, StaysInsideTheWorkArea)
 {
-    const RECT work {0, 0, 800, 560};
+    const RECT work { 0, 0, 800, 560 };
     struct Case {
         POINT cursor;
         POINT expected;
     };
     const Case cases[] = {
-        {{100, 100}, {100, 120}}, // below the cursor
-        {{750, 100}, {700, 120}}, // pulled in from the right edge (tip 100 wide)
-        {{100, 530}, {100, 500}}, // above the cursor near the bottom (tip 30 high)
-        {{100, 510}, {100, 530}}, // exactly 20 above the limit still goes below
+        { { 100, 100 }, { 100, 120 } }, // below the cursor
+        { { 750, 100 }, { 700, 120 } }, // pulled in from the right edge (tip 100 wide)
+        { { 100, 530 }, { 100, 500 } }, // above the cursor near the bottom (tip 30 high)
+        { { 100, 510 }, { 100, 530 } }, // exactly 20 above the limit still goes below
     };
     for (const Case &c : cases) {
         const POINT place = ToolTipPosition(c.cursor, 100, 30, work);

@@ -4,8 +4,8 @@
 
 #include <QApplication>
 #include <QDeadlineTimer>
-#include <functional>
 #include <QMouseEvent>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -38,12 +38,12 @@ public:
     std::vector<ReceivedCommand> commands;
     LRESULT modeAnswer = 0;
 
-    HRESULT OnMessageReceived(WindowApiHelpers::IWindow *window, UINT message, WPARAM wParam, LPARAM lParam,
-                              LRESULT *result) override
+    HRESULT OnMessageReceived(WindowApiHelpers::IWindow *window, UINT message, WPARAM wParam,
+        LPARAM lParam, LRESULT *result) override
     {
         if (message != WM_COMMAND)
             return WindowMessageHandler::OnMessageReceived(window, message, wParam, lParam, result);
-        ReceivedCommand received {LOWORD(wParam), HIWORD(wParam), lParam, {}};
+        ReceivedCommand received { LOWORD(wParam), HIWORD(wParam), lParam, {} };
         if ((received.command == 100 || received.command == 101) && lParam)
             received.color = *reinterpret_cast<const Platform::ColorF *>(lParam);
         commands.push_back(received);
@@ -54,7 +54,8 @@ public:
     std::vector<std::pair<int, int>> Pairs() const
     {
         std::vector<std::pair<int, int>> pairs;
-        for (const ReceivedCommand &c : commands) pairs.emplace_back(c.command, c.value);
+        for (const ReceivedCommand &c : commands)
+            pairs.emplace_back(c.command, c.value);
         return pairs;
     }
 };
@@ -72,8 +73,8 @@ inline void Press(WindowApiHelpers::IWindow *window, int x, int y)
 {
     HWND hwnd = HandleOf(window);
     const QPointF local(x, y);
-    QMouseEvent press(QEvent::MouseButtonPress, local, hwnd->mapToGlobal(local), Qt::LeftButton, Qt::LeftButton,
-                      Qt::NoModifier);
+    QMouseEvent press(QEvent::MouseButtonPress, local, hwnd->mapToGlobal(local), Qt::LeftButton,
+        Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(hwnd, &press);
 }
 
@@ -81,8 +82,8 @@ inline void Release(WindowApiHelpers::IWindow *window, int x, int y)
 {
     HWND hwnd = HandleOf(window);
     const QPointF local(x, y);
-    QMouseEvent release(QEvent::MouseButtonRelease, local, hwnd->mapToGlobal(local), Qt::LeftButton, Qt::NoButton,
-                        Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, local, hwnd->mapToGlobal(local), Qt::LeftButton,
+        Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(hwnd, &release);
 }
 
@@ -90,7 +91,8 @@ inline void MoveWithButton(WindowApiHelpers::IWindow *window, int x, int y)
 {
     HWND hwnd = HandleOf(window);
     const QPointF local(x, y);
-    QMouseEvent move(QEvent::MouseMove, local, hwnd->mapToGlobal(local), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent move(QEvent::MouseMove, local, hwnd->mapToGlobal(local), Qt::NoButton,
+        Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(hwnd, &move);
 }
 
@@ -128,7 +130,8 @@ inline void WaitForWidgets(HWND hwnd)
         EXPECT_TRUE(ready->Wait(10000)) << "a widget never made its resources";
         // The rest of the start-up arrives as a posted message.
         QDeadlineTimer deadline(10000);
-        while (!done() && !deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        while (!done() && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         EXPECT_TRUE(done()) << "a widget never finished its start-up";
     }
     QCoreApplication::sendPostedEvents();
@@ -142,8 +145,8 @@ protected:
     {
         ASSERT_TRUE(SUCCEEDED(SharedObject<CommandRecorder>::CreateObject(&recorder)));
         ASSERT_TRUE(SUCCEEDED(WindowApiHelpers::GetSharedWindowFactory(factory.Put())));
-        ASSERT_TRUE(SUCCEEDED(factory->CreateWindowWithStyle(0, 0, 1000, 600, recorder.Get(), nullptr,
-                                                             WindowApiHelpers::kTopLevelWindowStyle, main.Put())));
+        ASSERT_TRUE(SUCCEEDED(factory->CreateWindowWithStyle(0, 0, 1000, 600, recorder.Get(),
+            nullptr, WindowApiHelpers::kTopLevelWindowStyle, main.Put())));
         main->Show(true);
     }
     void TearDown() override
@@ -157,12 +160,14 @@ protected:
 
     // Makes the pane Bar in a child window of the main window at the rectangle.
     template <class Bar>
-    ComPtr<Bar> MakeBar(int x, int y, int width, int height, ComPtr<WindowApiHelpers::IWindow> *window)
+    ComPtr<Bar> MakeBar(
+        int x, int y, int width, int height, ComPtr<WindowApiHelpers::IWindow> *window)
     {
         ComPtr<Bar> bar;
         EXPECT_TRUE(SUCCEEDED(SharedObject<Bar>::CreateObject(&bar)));
         WindowApiHelpers::IWindowMessageHandler *handler = bar.Get();
-        EXPECT_TRUE(SUCCEEDED(factory->CreateChildOrTopWindow(x, y, width, height, handler, main.Get(), window->Put())));
+        EXPECT_TRUE(SUCCEEDED(factory->CreateChildOrTopWindow(
+            x, y, width, height, handler, main.Get(), window->Put())));
         (*window)->SetMessageHandler(handler);
         WaitForWidgets(HandleOf(window->Get()));
         return bar;
@@ -173,12 +178,12 @@ protected:
     ComPtr<WindowApiHelpers::IWindow> main;
 };
 
-template <class Interface>
-ComPtr<Interface> InterfaceOf(WindowApiHelpers::IWindow *window)
+template <class Interface> ComPtr<Interface> InterfaceOf(WindowApiHelpers::IWindow *window)
 {
     ComPtr<Interface> control;
     ComPtr<WindowApiHelpers::IWindowMessageHandler> handler;
-    if (window && SUCCEEDED(window->GetMessageHandler(handler.Put())) && handler) handler.As(&control);
+    if (window && SUCCEEDED(window->GetMessageHandler(handler.Put())) && handler)
+        handler.As(&control);
     return control;
 }
 

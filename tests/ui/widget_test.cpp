@@ -28,7 +28,8 @@ protected:
         ComPtr<Widget> widget;
         EXPECT_TRUE(SUCCEEDED(SharedObject<Widget>::CreateObject(&widget)));
         IWindowMessageHandler *handler = widget.Get();
-        EXPECT_TRUE(SUCCEEDED(factory->CreateChildOrTopWindow(x, y, width, height, handler, main.Get(), window->Put())));
+        EXPECT_TRUE(SUCCEEDED(factory->CreateChildOrTopWindow(
+            x, y, width, height, handler, main.Get(), window->Put())));
         (*window)->SetMessageHandler(handler);
         WaitForWidgets(HandleOf(main.Get()));
         return widget;
@@ -45,8 +46,8 @@ TEST_F(WidgetTest, ClickIsSentOnReleaseInsideTheButtonEdgesIncluded)
         int x, y;
         bool clicks;
     };
-    for (const Case c : {Case {20, 20, true}, Case {40, 40, true}, Case {0, 0, true}, Case {41, 20, false},
-                         Case {20, 41, false}, Case {-1, 20, false}}) {
+    for (const Case c : { Case { 20, 20, true }, Case { 40, 40, true }, Case { 0, 0, true },
+             Case { 41, 20, false }, Case { 20, 41, false }, Case { -1, 20, false } }) {
         recorder->commands.clear();
         Press(window.Get(), 20, 20);
         Release(window.Get(), c.x, c.y);
@@ -63,10 +64,10 @@ TEST_F(WidgetTest, DisabledAndInertButtonsNeitherHighlightNorClick)
 {
     ComPtr<IWindow> window;
     ComPtr<Button> button = MakeWidget<Button>(10, 10, 40, 40, &window);
-    for (ButtonState state : {ButtonState::Disabled, ButtonState::Inert}) {
+    for (ButtonState state : { ButtonState::Disabled, ButtonState::Inert }) {
         button->SetState(state);
         recorder->commands.clear();
-        button->OnMouseEnter({5, 5});
+        button->OnMouseEnter({ 5, 5 });
         EXPECT_FALSE(button->IsHovered());
         Click(window.Get());
         EXPECT_TRUE(recorder->commands.empty());
@@ -76,7 +77,7 @@ TEST_F(WidgetTest, DisabledAndInertButtonsNeitherHighlightNorClick)
     EXPECT_FLOAT_EQ(button->IconOpacity(), 0.3f);
     button->SetState(ButtonState::Normal);
     EXPECT_FLOAT_EQ(button->IconOpacity(), 1.0f);
-    button->OnMouseEnter({5, 5});
+    button->OnMouseEnter({ 5, 5 });
     EXPECT_TRUE(button->IsHovered());
 }
 
@@ -90,19 +91,21 @@ TEST_F(WidgetTest, PressShowsThePushedColourAndStatesSetTheBackground)
     button->SetState(ButtonState::Selected);
     EXPECT_EQ(button->CurrentColor(), button->SelectedColor());
     button->SetState(ButtonState::Normal);
-    EXPECT_EQ(button->CurrentColor(), (Platform::ColorF {0.9254902f, 0.9254902f, 0.9254902f, 1.0f}));
+    EXPECT_EQ(
+        button->CurrentColor(), (Platform::ColorF { 0.9254902f, 0.9254902f, 0.9254902f, 1.0f }));
 }
 
 TEST_F(WidgetTest, ZoomButtonSendsOnePressAndOneReleaseWhereverItIsLetGo)
 {
     ComPtr<IWindow> window;
     ComPtr<ZoomButton> zoom = MakeWidget<ZoomButton>(10, 10, 40, 40, &window);
-    for (ButtonState state : {ButtonState::Normal, ButtonState::Inert}) {
+    for (ButtonState state : { ButtonState::Normal, ButtonState::Inert }) {
         zoom->SetState(state);
         recorder->commands.clear();
         Press(window.Get(), 20, 20);
         Release(window.Get(), 300, -50);
-        const std::vector<std::pair<int, int>> expected {{0, kZoomButtonPressed}, {0, kZoomButtonReleased}};
+        const std::vector<std::pair<int, int>> expected { { 0, kZoomButtonPressed },
+            { 0, kZoomButtonReleased } };
         EXPECT_EQ(recorder->Pairs(), expected);
     }
     zoom->SetState(ButtonState::Disabled);
@@ -125,7 +128,7 @@ TEST_F(WidgetTest, ButtonColoursAreWrittenOnFirstStartAndReadLater)
     WriteSettingDword(kSelectedButtonColorName, 0x0000FFFFu);
     ComPtr<Button> second;
     ASSERT_TRUE(SUCCEEDED(SharedObject<Button>::CreateObject(&second)));
-    EXPECT_EQ(second->SelectedColor(), (Platform::ColorF {1, 0, 0, 1}));
+    EXPECT_EQ(second->SelectedColor(), (Platform::ColorF { 1, 0, 0, 1 }));
 }
 
 TEST_F(WidgetTest, IconUsesItsMarginAndTheResizeMarginAfterAResize)
@@ -143,12 +146,12 @@ TEST_F(WidgetTest, IconUsesItsMarginAndTheResizeMarginAfterAResize)
     ComPtr<IWindow> window;
     ComPtr<Button> button = MakeWidget<Button>(10, 10, 40, 40, &window);
     ASSERT_TRUE(SUCCEEDED(button->SetIconFile(icon)));
-    EXPECT_EQ(button->IconRect(), (Platform::RectF {m, m, 40 - m, 40 - m}));
+    EXPECT_EQ(button->IconRect(), (Platform::RectF { m, m, 40 - m, 40 - m }));
     window->SetSize(40, 50);
     QCoreApplication::processEvents();
-    EXPECT_EQ(button->IconRect(), (Platform::RectF {resize, resize, 40 - resize, 50 - resize}));
+    EXPECT_EQ(button->IconRect(), (Platform::RectF { resize, resize, 40 - resize, 50 - resize }));
     ASSERT_TRUE(SUCCEEDED(button->SetIconFile(icon)));
-    EXPECT_EQ(button->IconRect(), (Platform::RectF {m, m, 40 - m, 50 - m}));
+    EXPECT_EQ(button->IconRect(), (Platform::RectF { m, m, 40 - m, 50 - m }));
 }
 
 TEST_F(WidgetTest, ColourButtonDrawsTheSwatchOverBlackAndWhite)
@@ -194,7 +197,7 @@ TEST_F(WidgetTest, SliderIgnoresPressesOnTheIconAndTheEnds)
 {
     ComPtr<IWindow> window;
     ComPtr<Slider> slider = MakeWidget<Slider>(10, 10, 140, 40, &window);
-    for (int x : {2, 135}) {
+    for (int x : { 2, 135 }) {
         Press(window.Get(), x, 20);
         Release(window.Get(), x, 20);
     }
@@ -227,7 +230,9 @@ TEST_F(WidgetTest, TickModeDragJumpsToTheNextTickFromASnappedThumb)
     slider->SetMaximum(100);
     slider->SetTicks(true, 5);
     const SliderTrack track = slider->Track();
-    auto xFor = [&](float value) { return static_cast<int>(std::lround(track.left + value * track.step)); };
+    auto xFor = [&](float value) {
+        return static_cast<int>(std::lround(track.left + value * track.step));
+    };
     Press(window.Get(), xFor(25), 30);
     EXPECT_TRUE(slider->IsSnapped());
     MoveWithButton(window.Get(), xFor(43), 30);

@@ -19,10 +19,13 @@ QString AdjustAboutPage(const QString &html)
 {
     // Drop any target a link brings and give every link target="_blank".
     QString page = html;
-    static const QRegularExpression target(QStringLiteral("(<a\\b[^>]*?)\\s+target\\s*=\\s*(\"[^\"]*\"|'[^']*'|[^\\s>]+)"),
-                                           QRegularExpression::CaseInsensitiveOption);
-    while (page.contains(target)) page.replace(target, QStringLiteral("\\1"));
-    static const QRegularExpression anchor(QStringLiteral("<a\\b"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression target(
+        QStringLiteral("(<a\\b[^>]*?)\\s+target\\s*=\\s*(\"[^\"]*\"|'[^']*'|[^\\s>]+)"),
+        QRegularExpression::CaseInsensitiveOption);
+    while (page.contains(target))
+        page.replace(target, QStringLiteral("\\1"));
+    static const QRegularExpression anchor(
+        QStringLiteral("<a\\b"), QRegularExpression::CaseInsensitiveOption);
     page.replace(anchor, QStringLiteral("<a target=\"_blank\""));
     return page;
 }
@@ -49,8 +52,10 @@ void RunAboutDialog(HWND owner, const AboutDialogContent &content)
     browser->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     browser->setStyleSheet(QStringLiteral("QTextBrowser { background: #f0f0f0; border: none; }"));
     QFile page(content.pagePath);
-    if (page.open(QIODevice::ReadOnly)) browser->setHtml(AdjustAboutPage(QString::fromUtf8(page.readAll())));
-    QObject::connect(browser, &QTextBrowser::anchorClicked, &dialog, [](const QUrl &url) { QDesktopServices::openUrl(url); });
+    if (page.open(QIODevice::ReadOnly))
+        browser->setHtml(AdjustAboutPage(QString::fromUtf8(page.readAll())));
+    QObject::connect(browser, &QTextBrowser::anchorClicked, &dialog,
+        [](const QUrl &url) { QDesktopServices::openUrl(url); });
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok, &dialog);
     QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
     auto *column = new QVBoxLayout(&dialog);
@@ -60,7 +65,8 @@ void RunAboutDialog(HWND owner, const AboutDialogContent &content)
     column->addWidget(browser, 1);
     column->addWidget(buttons);
     const QSize hint = dialog.sizeHint();
-    dialog.resize(std::max(hint.width(), content.minimumWidth), std::max(hint.height(), content.minimumHeight));
+    dialog.resize(std::max(hint.width(), content.minimumWidth),
+        std::max(hint.height(), content.minimumHeight));
     dialog.exec();
 }
 

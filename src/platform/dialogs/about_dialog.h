@@ -11,9 +11,9 @@ namespace Platform {
 struct AboutDialogContent {
     QString caption;
     QString nameAndVersion;
-    QString picturePath;   // shown 128 pixels wide when it has such a size
-    QString pagePath;      // the HTML page
-    int minimumWidth = 0;  // the dialog grows to at least this size
+    QString picturePath; // shown 128 pixels wide when it has such a size
+    QString pagePath; // the HTML page
+    int minimumWidth = 0; // the dialog grows to at least this size
     int minimumHeight = 0;
 };
 

@@ -18,53 +18,62 @@ namespace Platform {
 
 namespace {
 
-// Mouse moves and releases anywhere over the dialog preview the colour again.
-class PreviewOnMouse : public QObject {
-public:
-    explicit PreviewOnMouse(std::function<void()> preview) : preview_(std::move(preview)) {}
+    // Mouse moves and releases anywhere over the dialog preview the colour again.
+    class PreviewOnMouse : public QObject {
+    public:
+        explicit PreviewOnMouse(std::function<void()> preview)
+            : preview_(std::move(preview))
+        {
+        }
 
-protected:
-    bool eventFilter(QObject *, QEvent *event) override
+    protected:
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            if (event->type() == QEvent::MouseMove || event->type() == QEvent::MouseButtonRelease)
+                preview_();
+            return false;
+        }
+
+    private:
+        std::function<void()> preview_;
+    };
+
+    // The chooser's own labels, without their mnemonics, to the texts of the program's table.
+    const std::map<QString, QString> kChooserTexts {
+        { QStringLiteral("Basic colors"), QStringLiteral("Basic colors:") },
+        { QStringLiteral("Custom colors"), QStringLiteral("Custom colors:") },
+        { QStringLiteral("Hue:"), QStringLiteral("Hue:") },
+        { QStringLiteral("Sat:"), QStringLiteral("Sat:") },
+        { QStringLiteral("Val:"), QStringLiteral("Lum:") },
+        { QStringLiteral("Red:"), QStringLiteral("Red:") },
+        { QStringLiteral("Green:"), QStringLiteral("Green:") },
+        { QStringLiteral("Blue:"), QStringLiteral("Blue:") },
+        { QStringLiteral("Add to Custom Colors"), QStringLiteral("Add to Custom Colors") },
+    };
+
+    QColor FromColorRef(unsigned value)
     {
-        if (event->type() == QEvent::MouseMove || event->type() == QEvent::MouseButtonRelease) preview_();
-        return false;
+        return QColor(static_cast<int>(value & 0xFF), static_cast<int>((value >> 8) & 0xFF),
+            static_cast<int>((value >> 16) & 0xFF));
     }
 
-private:
-    std::function<void()> preview_;
-};
-
-// The chooser's own labels, without their mnemonics, to the texts of the program's table.
-const std::map<QString, QString> kChooserTexts {
-    {QStringLiteral("Basic colors"), QStringLiteral("Basic colors:")},
-    {QStringLiteral("Custom colors"), QStringLiteral("Custom colors:")},
-    {QStringLiteral("Hue:"), QStringLiteral("Hue:")},
-    {QStringLiteral("Sat:"), QStringLiteral("Sat:")},
-    {QStringLiteral("Val:"), QStringLiteral("Lum:")},
-    {QStringLiteral("Red:"), QStringLiteral("Red:")},
-    {QStringLiteral("Green:"), QStringLiteral("Green:")},
-    {QStringLiteral("Blue:"), QStringLiteral("Blue:")},
-    {QStringLiteral("Add to Custom Colors"), QStringLiteral("Add to Custom Colors")},
-};
-
-QColor FromColorRef(unsigned value)
-{
-    return QColor(static_cast<int>(value & 0xFF), static_cast<int>((value >> 8) & 0xFF), static_cast<int>((value >> 16) & 0xFF));
-}
-
-unsigned ToColorRef(const QColor &colour)
-{
-    return static_cast<unsigned>(colour.red()) | (static_cast<unsigned>(colour.green()) << 8)
-           | (static_cast<unsigned>(colour.blue()) << 16);
-}
+    unsigned ToColorRef(const QColor &colour)
+    {
+        return static_cast<unsigned>(colour.red()) | (static_cast<unsigned>(colour.green()) << 8)
+            | (static_cast<unsigned>(colour.blue()) << 16);
+    }
 
 } // namespace
 
 bool RunColourDialog(HWND owner, const ColourDialogRequest &request, QColor *colour, int *opacity)
 {
-    auto translate = [&](const QString &english) { return request.translate ? request.translate(english) : english; };
+    auto translate = [&](const QString &english) {
+        return request.translate ? request.translate(english) : english;
+    };
     if (request.customColours)
-        for (int i = 0; i < 16; ++i) QColorDialog::setCustomColor(i, FromColorRef((*request.customColours)[static_cast<std::size_t>(i)]));
+        for (int i = 0; i < 16; ++i)
+            QColorDialog::setCustomColor(
+                i, FromColorRef((*request.customColours)[static_cast<std::size_t>(i)]));
 
     QDialog dialog(owner);
     dialog.setObjectName(QStringLiteral("178"));
@@ -91,9 +100,11 @@ bool RunColourDialog(HWND owner, const ColourDialogRequest &request, QColor *col
     edit->setMaxLength(3);
     edit->setFixedWidth(48);
     auto *buttons = new QDialogButtonBox(&dialog);
-    QPushButton *ok = buttons->addButton(translate(QStringLiteral("OK")), QDialogButtonBox::AcceptRole);
+    QPushButton *ok
+        = buttons->addButton(translate(QStringLiteral("OK")), QDialogButtonBox::AcceptRole);
     ok->setObjectName(QStringLiteral("1"));
-    buttons->addButton(translate(QStringLiteral("Cancel")), QDialogButtonBox::RejectRole)->setObjectName(QStringLiteral("2"));
+    buttons->addButton(translate(QStringLiteral("Cancel")), QDialogButtonBox::RejectRole)
+        ->setObjectName(QStringLiteral("2"));
 
     auto *opacityRow = new QHBoxLayout;
     opacityRow->addWidget(opacityLabel);
@@ -123,17 +134,21 @@ bool RunColourDialog(HWND owner, const ColourDialogRequest &request, QColor *col
         currentOpacity = value;
         preview();
     });
-    QObject::connect(chooser, &QColorDialog::currentColorChanged, &dialog, [&](const QColor &) { preview(); });
+    QObject::connect(
+        chooser, &QColorDialog::currentColorChanged, &dialog, [&](const QColor &) { preview(); });
     QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
     QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
 
     PreviewOnMouse mouseFilter(preview);
     dialog.installEventFilter(&mouseFilter);
-    for (QWidget *child : dialog.findChildren<QWidget *>()) child->installEventFilter(&mouseFilter);
+    for (QWidget *child : dialog.findChildren<QWidget *>())
+        child->installEventFilter(&mouseFilter);
 
     const bool accepted = dialog.exec() == QDialog::Accepted;
     if (request.customColours)
-        for (int i = 0; i < 16; ++i) (*request.customColours)[static_cast<std::size_t>(i)] = ToColorRef(QColorDialog::customColor(i));
+        for (int i = 0; i < 16; ++i)
+            (*request.customColours)[static_cast<std::size_t>(i)]
+                = ToColorRef(QColorDialog::customColor(i));
     if (accepted) {
         if (colour) *colour = chooser->currentColor();
         if (opacity) *opacity = currentOpacity;

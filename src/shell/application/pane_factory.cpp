@@ -10,22 +10,26 @@
 namespace Zivi {
 
 namespace {
-template <class Bar>
-HRESULT CreateBar(ComPtr<WindowApiHelpers::IWindowMessageHandler> *handler)
-{
-    return SharedObject<Bar>::Create(handler);
-}
+    template <class Bar> HRESULT CreateBar(ComPtr<WindowApiHelpers::IWindowMessageHandler> *handler)
+    {
+        return SharedObject<Bar>::Create(handler);
+    }
 } // namespace
 
 PaneFactory DefaultPaneFactory()
 {
     return [](Pane pane, ComPtr<WindowApiHelpers::IWindowMessageHandler> *handler) {
         switch (pane) {
-        case Pane::TopBar: return CreateBar<WindowTopBar>(handler);
-        case Pane::BottomBar: return CreateBar<WindowBottomBar>(handler);
-        case Pane::BottomRightBar: return CreateBar<WindowBottomRBar>(handler);
-        case Pane::LeftBar: return CreateBar<WindowLeftBar>(handler);
-        case Pane::RightBar: return CreateBar<WindowRightBar>(handler);
+        case Pane::TopBar:
+            return CreateBar<WindowTopBar>(handler);
+        case Pane::BottomBar:
+            return CreateBar<WindowBottomBar>(handler);
+        case Pane::BottomRightBar:
+            return CreateBar<WindowBottomRBar>(handler);
+        case Pane::LeftBar:
+            return CreateBar<WindowLeftBar>(handler);
+        case Pane::RightBar:
+            return CreateBar<WindowRightBar>(handler);
         case Pane::Preview:
             break;
         }

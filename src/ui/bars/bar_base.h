@@ -28,7 +28,7 @@ public:
     }
     HRESULT Initialize() override
     {
-        backgroundColor_ = Platform::ColorF {0.925f, 0.925f, 0.925f, 1.0f};
+        backgroundColor_ = Platform::ColorF { 0.925f, 0.925f, 0.925f, 1.0f };
         return S_OK;
     }
     HRESULT OnMouseEnter(Platform::Point2F) override

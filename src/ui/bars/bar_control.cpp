@@ -5,12 +5,12 @@ namespace Zivi {
 using namespace WindowApiHelpers;
 
 namespace {
-HWND MainWindowOf(IWindow *bar)
-{
-    HWND parent = nullptr;
-    if (bar) bar->GetParentWindowHandle(&parent);
-    return parent;
-}
+    HWND MainWindowOf(IWindow *bar)
+    {
+        HWND parent = nullptr;
+        if (bar) bar->GetParentWindowHandle(&parent);
+        return parent;
+    }
 } // namespace
 
 LRESULT SendToMainWindow(IWindow *bar, WPARAM wParam, LPARAM lParam)

@@ -30,16 +30,15 @@ struct PixelRect {
 inline PixelRect ScaleBarRect(const BarRect &rect)
 {
     const float scale = WindowApiHelpers::ScreenScaleFactor();
-    return PixelRect {static_cast<int>(rect.x / scale), static_cast<int>(rect.y / scale),
-                      static_cast<int>(rect.width / scale), static_cast<int>(rect.height / scale)};
+    return PixelRect { static_cast<int>(rect.x / scale), static_cast<int>(rect.y / scale),
+        static_cast<int>(rect.width / scale), static_cast<int>(rect.height / scale) };
 }
 
 // Makes the widget Widget in a child window of bar, shown, with the tool tip of tipKey (none
 // when null) and the picture iconFile (none when null). The first failure is returned.
 template <class Widget, class Interface>
 HRESULT BuildBarControl(WindowApiHelpers::IWindow *bar, const BarRect &rect, const char16_t *tipKey,
-                        const char16_t *iconFile, ComPtr<WindowApiHelpers::IWindow> *window,
-                        ComPtr<Interface> *control)
+    const char16_t *iconFile, ComPtr<WindowApiHelpers::IWindow> *window, ComPtr<Interface> *control)
 {
     using namespace WindowApiHelpers;
     ComPtr<Widget> widget;
@@ -49,7 +48,8 @@ HRESULT BuildBarControl(WindowApiHelpers::IWindow *bar, const BarRect &rect, con
     const PixelRect pixels = ScaleBarRect(rect);
     IWindowMessageHandler *handler = widget.Get();
     if (SUCCEEDED(hr))
-        hr = factory->CreateChildOrTopWindow(pixels.x, pixels.y, pixels.width, pixels.height, handler, bar, window->Put());
+        hr = factory->CreateChildOrTopWindow(
+            pixels.x, pixels.y, pixels.width, pixels.height, handler, bar, window->Put());
     if (SUCCEEDED(hr)) hr = (*window)->Show(true);
     if (SUCCEEDED(hr)) hr = (*window)->SetMessageHandler(handler);
     if (SUCCEEDED(hr) && tipKey) hr = (*window)->CreateToolTip(LookupText(tipKey));
@@ -62,12 +62,12 @@ HRESULT BuildBarControl(WindowApiHelpers::IWindow *bar, const BarRect &rect, con
 }
 
 // The interface of the control whose window sent a command; null when it has none.
-template <class Interface>
-ComPtr<Interface> ControlOf(WindowApiHelpers::IWindow *window)
+template <class Interface> ComPtr<Interface> ControlOf(WindowApiHelpers::IWindow *window)
 {
     ComPtr<Interface> control;
     ComPtr<WindowApiHelpers::IWindowMessageHandler> handler;
-    if (window && SUCCEEDED(window->GetMessageHandler(handler.Put())) && handler) handler.As(&control);
+    if (window && SUCCEEDED(window->GetMessageHandler(handler.Put())) && handler)
+        handler.As(&control);
     return control;
 }
 

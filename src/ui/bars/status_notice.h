@@ -13,7 +13,7 @@ inline constexpr WORD kNotifyStatusNotice = 6;
 
 struct StatusNotice {
     QString text;
-    QString iconFile;   // a picture file, for example the "Resources" folder's "tip_preview.png"
+    QString iconFile; // a picture file, for example the "Resources" folder's "tip_preview.png"
     int resourceId = 0; // the same picture among the program's resources; not used by the bar
 };
 

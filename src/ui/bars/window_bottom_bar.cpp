@@ -15,28 +15,30 @@ namespace Zivi {
 using namespace WindowApiHelpers;
 
 namespace {
-constexpr const char16_t *kRecordStart = u"button_recordstart.png";
-constexpr const char16_t *kRecordStop = u"button_recordstop.png";
-constexpr const char16_t *kPlayStart = u"button_playstart.png";
-constexpr const char16_t *kPlayStop = u"button_playstop.png";
-constexpr const char16_t *kZeroTime = u"00:00:00";
+    constexpr const char16_t *kRecordStart = u"button_recordstart.png";
+    constexpr const char16_t *kRecordStop = u"button_recordstop.png";
+    constexpr const char16_t *kPlayStart = u"button_playstart.png";
+    constexpr const char16_t *kPlayStop = u"button_playstop.png";
+    constexpr const char16_t *kZeroTime = u"00:00:00";
 
-// The group of each control, or -1 for the recording-time label, which belongs to none.
-constexpr std::array<int, WindowBottomBar::kCount> kGroupOf {
-    0, 0, -1, 0, 0, 0, 0, 0, 1, 2, 2, 2, 2, 2, 3, 3, 3, 3};
+    // The group of each control, or -1 for the recording-time label, which belongs to none.
+    constexpr std::array<int, WindowBottomBar::kCount> kGroupOf { 0, 0, -1, 0, 0, 0, 0, 0, 1, 2, 2,
+        2, 2, 2, 3, 3, 3, 3 };
 
-struct GroupPlacement {
-    float x, y, spacing;
-};
-constexpr std::array<GroupPlacement, WindowBottomBar::kGroupCount> kGroupPlacement {{
-    {5, 5, 5}, {5, 5, 13}, {50, 5, 13}, {5, 5, 13}}};
+    struct GroupPlacement {
+        float x, y, spacing;
+    };
+    constexpr std::array<GroupPlacement, WindowBottomBar::kGroupCount> kGroupPlacement {
+        { { 5, 5, 5 }, { 5, 5, 13 }, { 50, 5, 13 }, { 5, 5, 13 } }
+    };
 } // namespace
 
 HRESULT WindowBottomBar::Initialize()
 {
     BarBase::Initialize();
     std::uint32_t volume = 0;
-    if (ReadSettingDword(kVolumeValueName, &volume) == kSettingsOk) volume_ = static_cast<float>(volume);
+    if (ReadSettingDword(kVolumeValueName, &volume) == kSettingsOk)
+        volume_ = static_cast<float>(volume);
     return S_OK;
 }
 
@@ -46,37 +48,39 @@ HRESULT WindowBottomBar::OnCreate()
     ComPtr<IButton> button;
     ComPtr<ISlider> slider;
     ComPtr<IText> text;
-    HRESULT hr = BuildBarControl<Button>(bar, {5, 5, 40, 40}, u"tfg-oN-jLy.ibShadowedToolTip", u"button_settings.png",
-                                         &windows_[Settings], &button);
+    HRESULT hr = BuildBarControl<Button>(bar, { 5, 5, 40, 40 }, u"tfg-oN-jLy.ibShadowedToolTip",
+        u"button_settings.png", &windows_[Settings], &button);
     if (SUCCEEDED(hr))
-        hr = BuildBarControl<Button>(bar, {50, 5, 40, 40}, u"Nvt-kJ-GxR.ibShadowedToolTip", kRecordStart,
-                                     &windows_[Record], &button);
+        hr = BuildBarControl<Button>(bar, { 50, 5, 40, 40 }, u"Nvt-kJ-GxR.ibShadowedToolTip",
+            kRecordStart, &windows_[Record], &button);
     if (SUCCEEDED(hr)) hr = button->SetState(ButtonState::Disabled);
-    if (SUCCEEDED(hr)) hr = BuildBarControl<Text>(bar, {95, 5, 80, 40}, nullptr, nullptr, &windows_[RecordingTime], &recordingTime_);
+    if (SUCCEEDED(hr))
+        hr = BuildBarControl<Text>(
+            bar, { 95, 5, 80, 40 }, nullptr, nullptr, &windows_[RecordingTime], &recordingTime_);
     if (SUCCEEDED(hr)) {
         recordingTime_->SetTextColor(1, 0, 0, 1);
         windows_[RecordingTime]->Show(false);
     }
     if (SUCCEEDED(hr))
-        hr = BuildBarControl<Button>(bar, {180, 5, 40, 40}, u"1Mg-pb-JXp.ibShadowedToolTip", u"button_autofocus.png",
-                                     &windows_[AutoFocus], &button);
+        hr = BuildBarControl<Button>(bar, { 180, 5, 40, 40 }, u"1Mg-pb-JXp.ibShadowedToolTip",
+            u"button_autofocus.png", &windows_[AutoFocus], &button);
     if (SUCCEEDED(hr))
-        hr = BuildBarControl<ZoomButton>(bar, {225, 5, 40, 40}, u"WqB-lw-VEo.ibShadowedToolTip", u"button_zoom_out.png",
-                                         &windows_[ZoomOut], &button);
+        hr = BuildBarControl<ZoomButton>(bar, { 225, 5, 40, 40 }, u"WqB-lw-VEo.ibShadowedToolTip",
+            u"button_zoom_out.png", &windows_[ZoomOut], &button);
     if (SUCCEEDED(hr))
-        hr = BuildBarControl<ZoomButton>(bar, {270, 5, 40, 40}, u"elP-l3-u0i.ibShadowedToolTip", u"button_zoom_in.png",
-                                         &windows_[ZoomIn], &button);
+        hr = BuildBarControl<ZoomButton>(bar, { 270, 5, 40, 40 }, u"elP-l3-u0i.ibShadowedToolTip",
+            u"button_zoom_in.png", &windows_[ZoomIn], &button);
     if (SUCCEEDED(hr))
-        hr = BuildBarControl<Slider>(bar, {315, 5, 140, 40}, u"TNX-Nf-CZV.ibShadowedToolTip", u"tip_brightness.png",
-                                     &windows_[Brightness], &slider);
+        hr = BuildBarControl<Slider>(bar, { 315, 5, 140, 40 }, u"TNX-Nf-CZV.ibShadowedToolTip",
+            u"tip_brightness.png", &windows_[Brightness], &slider);
     if (SUCCEEDED(hr)) {
         slider->SetMinimum(0);
         slider->SetMaximum(100);
         slider->SetTicks(true, 7);
     }
     if (SUCCEEDED(hr))
-        hr = BuildBarControl<Slider>(bar, {455, 5, 140, 40}, u"ey5-aO-vcO.ibShadowedToolTip", u"tip_rotate.png",
-                                     &windows_[Rotate], &slider);
+        hr = BuildBarControl<Slider>(bar, { 455, 5, 140, 40 }, u"ey5-aO-vcO.ibShadowedToolTip",
+            u"tip_rotate.png", &windows_[Rotate], &slider);
     if (SUCCEEDED(hr)) {
         slider->SetMinimum(0);
         slider->SetMaximum(360);
@@ -84,48 +88,55 @@ HRESULT WindowBottomBar::OnCreate()
         slider->SetTicks(true, 5);
     }
     if (SUCCEEDED(hr))
-        hr = BuildBarControl<Button>(bar, {5, 5, 40, 40}, u"T1e-EI-riC.ibShadowedToolTip", u"button_openfile.png",
-                                     &windows_[OpenFile], &button);
+        hr = BuildBarControl<Button>(bar, { 5, 5, 40, 40 }, u"T1e-EI-riC.ibShadowedToolTip",
+            u"button_openfile.png", &windows_[OpenFile], &button);
     if (SUCCEEDED(hr))
-        hr = BuildBarControl<Button>(bar, {50, 5, 40, 40}, u"EN4-zG-JBy.ibShadowedToolTip", kPlayStart,
-                                     &windows_[PlayPause], &button);
-    if (SUCCEEDED(hr)) hr = BuildBarControl<Text>(bar, {95, 5, 60, 40}, nullptr, nullptr, &windows_[PlayingTime], &text);
+        hr = BuildBarControl<Button>(bar, { 50, 5, 40, 40 }, u"EN4-zG-JBy.ibShadowedToolTip",
+            kPlayStart, &windows_[PlayPause], &button);
+    if (SUCCEEDED(hr))
+        hr = BuildBarControl<Text>(
+            bar, { 95, 5, 60, 40 }, nullptr, nullptr, &windows_[PlayingTime], &text);
     if (SUCCEEDED(hr)) text->SetText(QString::fromUtf16(kZeroTime));
     if (SUCCEEDED(hr))
-        hr = BuildBarControl<Slider>(bar, {160, 5, 300, 40}, nullptr, nullptr, &windows_[PlayingPosition], &slider);
+        hr = BuildBarControl<Slider>(
+            bar, { 160, 5, 300, 40 }, nullptr, nullptr, &windows_[PlayingPosition], &slider);
     if (SUCCEEDED(hr)) {
         slider->SetMinimum(0);
         slider->SetMaximum(1000);
         slider->SetValue(0);
     }
-    if (SUCCEEDED(hr)) hr = BuildBarControl<Text>(bar, {465, 5, 60, 40}, nullptr, nullptr, &windows_[TotalTime], &text);
+    if (SUCCEEDED(hr))
+        hr = BuildBarControl<Text>(
+            bar, { 465, 5, 60, 40 }, nullptr, nullptr, &windows_[TotalTime], &text);
     if (SUCCEEDED(hr)) text->SetText(QString::fromUtf16(kZeroTime));
     if (SUCCEEDED(hr))
-        hr = BuildBarControl<Slider>(bar, {530, 5, 100, 40}, u"bvp-xY-akd.ibShadowedToolTip", u"tip_volume.png",
-                                     &windows_[Volume], &slider);
+        hr = BuildBarControl<Slider>(bar, { 530, 5, 100, 40 }, u"bvp-xY-akd.ibShadowedToolTip",
+            u"tip_volume.png", &windows_[Volume], &slider);
     if (SUCCEEDED(hr)) {
         slider->SetMinimum(0);
         slider->SetMaximum(100);
         slider->SetValue(static_cast<int>(volume_));
     }
     if (SUCCEEDED(hr))
-        hr = BuildBarControl<Button>(bar, {5, 5, 40, 40}, u"9SA-yf-aE8.ibShadowedToolTip", u"tip_aspectratio.png",
-                                     &windows_[AspectRatio], &button);
+        hr = BuildBarControl<Button>(bar, { 5, 5, 40, 40 }, u"9SA-yf-aE8.ibShadowedToolTip",
+            u"tip_aspectratio.png", &windows_[AspectRatio], &button);
     if (SUCCEEDED(hr)) hr = button->SetState(ButtonState::Inert);
     // The drawing-size list belongs to the drawing-size dialog; until it exists its place
     // is an empty window of the same size.
     if (SUCCEEDED(hr)) {
         ComPtr<IWindowFactory> factory;
         hr = GetSharedWindowFactory(factory.Put());
-        const PixelRect rect = ScaleBarRect({50, 5, 100, 40});
-        if (SUCCEEDED(hr)) hr = factory->CreatePlainWindow(rect.x, rect.y, rect.width, rect.height, bar, windows_[DrawingSize].Put());
+        const PixelRect rect = ScaleBarRect({ 50, 5, 100, 40 });
+        if (SUCCEEDED(hr))
+            hr = factory->CreatePlainWindow(
+                rect.x, rect.y, rect.width, rect.height, bar, windows_[DrawingSize].Put());
     }
     if (SUCCEEDED(hr))
-        hr = BuildBarControl<Button>(bar, {155, 5, 40, 40}, u"9Fr-fK-5Ok.ibShadowedToolTip", u"button_pagewhite.png",
-                                     &windows_[WhiteBoard], &button);
+        hr = BuildBarControl<Button>(bar, { 155, 5, 40, 40 }, u"9Fr-fK-5Ok.ibShadowedToolTip",
+            u"button_pagewhite.png", &windows_[WhiteBoard], &button);
     if (SUCCEEDED(hr))
-        hr = BuildBarControl<Button>(bar, {200, 5, 40, 40}, u"Iiv-up-qj6.ibShadowedToolTip", u"button_pageblack.png",
-                                     &windows_[BlackBoard], &button);
+        hr = BuildBarControl<Button>(bar, { 200, 5, 40, 40 }, u"Iiv-up-qj6.ibShadowedToolTip",
+            u"button_pageblack.png", &windows_[BlackBoard], &button);
     if (SUCCEEDED(hr)) hr = BuildLayouts();
     if (SUCCEEDED(hr)) {
         ShowGroup(OpenGroup, false);
@@ -224,8 +235,9 @@ void WindowBottomBar::OnUpdate(WORD code, LPARAM lParam)
     auto sliderOf = [this](Control control) { return ControlOf<ISlider>(windows_[control].Get()); };
     // Texts arrive as the address of a zero-terminated wide text, copied here.
     const bool carriesText = code == 7 || code == 8 || code == 13 || code == 18;
-    const QString text =
-        carriesText && lParam ? QString::fromUtf16(reinterpret_cast<const char16_t *>(lParam)) : QString();
+    const QString text = carriesText && lParam
+        ? QString::fromUtf16(reinterpret_cast<const char16_t *>(lParam))
+        : QString();
     switch (code) {
     case 4:
         if (auto slider = sliderOf(Brightness)) slider->SetValue(static_cast<int>(lParam));
@@ -266,8 +278,8 @@ void WindowBottomBar::OnUpdate(WORD code, LPARAM lParam)
         SetButtonIcon(Record, kRecordStop, ButtonState::Normal);
         if (windows_[RecordingTime]) windows_[RecordingTime]->Show(true);
         if (recordingTime_) {
-            recordingTime_->SetTextFormat(QStringLiteral("Arial"), QString(), 900, 0, 5, 15.0f / ScreenScaleFactor(),
-                                          QStringLiteral("en-us"));
+            recordingTime_->SetTextFormat(QStringLiteral("Arial"), QString(), 900, 0, 5,
+                15.0f / ScreenScaleFactor(), QStringLiteral("en-us"));
             recordingTime_->SetText(QString::fromUtf16(kZeroTime));
             recordingTime_->SetBorderColor(0, 0, 0, 0);
             recordingTime_->SetTextColor(1, 0, 0, 1);
@@ -276,7 +288,8 @@ void WindowBottomBar::OnUpdate(WORD code, LPARAM lParam)
     case 15:
         SetButtonIcon(Record, kRecordStart, ButtonState::Normal);
         if (windows_[RecordingTime]) windows_[RecordingTime]->Show(false);
-        if (auto settings = ControlOf<IButton>(windows_[Settings].Get())) settings->SetState(ButtonState::Normal);
+        if (auto settings = ControlOf<IButton>(windows_[Settings].Get()))
+            settings->SetState(ButtonState::Normal);
         break;
     case 16:
         if (auto record = ControlOf<IButton>(windows_[Record].Get()))
@@ -309,8 +322,11 @@ void WindowBottomBar::OnClick(Control control, WPARAM wParam, LPARAM lParam)
         auto button = buttonOf(control);
         if (!button) return;
         button->SetState(ButtonState::Normal);
-        const WORD command = control == Settings ? 96 : control == OpenFile ? 106 : control == AutoFocus ? 112
-                             : control == WhiteBoard ? 104 : 105;
+        const WORD command = control == Settings ? 96
+            : control == OpenFile                ? 106
+            : control == AutoFocus               ? 112
+            : control == WhiteBoard              ? 104
+                                                 : 105;
         SendToMainWindow(bar, MAKEWPARAM(command, 0), lParam);
         break;
     }

@@ -17,15 +17,29 @@ inline constexpr const char16_t *kVolumeValueName = u"VolumeValue";
 
 class WindowBottomBar : public BarBase, public IWindowBar {
 public:
-    using Interfaces = InterfaceList<WindowApiHelpers::IWindowLayoutChild, IInitializable, IWindowBar,
-                                     WindowApiHelpers::IWindowMessageHandler>;
+    using Interfaces = InterfaceList<WindowApiHelpers::IWindowLayoutChild, IInitializable,
+        IWindowBar, WindowApiHelpers::IWindowMessageHandler>;
     DOCUVIO_UNKNOWN_OVERRIDES
 
     enum Control {
-        Settings, Record, RecordingTime, AutoFocus, ZoomOut, ZoomIn, Brightness, Rotate,
+        Settings,
+        Record,
+        RecordingTime,
+        AutoFocus,
+        ZoomOut,
+        ZoomIn,
+        Brightness,
+        Rotate,
         OpenFile,
-        PlayPause, PlayingTime, PlayingPosition, TotalTime, Volume,
-        AspectRatio, DrawingSize, WhiteBoard, BlackBoard,
+        PlayPause,
+        PlayingTime,
+        PlayingPosition,
+        TotalTime,
+        Volume,
+        AspectRatio,
+        DrawingSize,
+        WhiteBoard,
+        BlackBoard,
         kCount
     };
     enum Group { LiveGroup, OpenGroup, PlayerGroup, DrawingGroup, kGroupCount };
@@ -35,7 +49,10 @@ public:
     HRESULT OnCreate() override;
     HRESULT OnCommand(WPARAM wParam, LPARAM lParam) override;
 
-    WindowApiHelpers::IWindow *ControlWindow(Control control) const { return windows_[control].Get(); }
+    WindowApiHelpers::IWindow *ControlWindow(Control control) const
+    {
+        return windows_[control].Get();
+    }
     bool FileOpen() const { return fileOpen_; }
     int Mode() const { return mode_; }
 

@@ -17,7 +17,7 @@ inline constexpr const char16_t *kFillColorName = u"FillColor";
 class WindowBottomRBar : public BarBase {
 public:
     using Interfaces = InterfaceList<WindowApiHelpers::IWindowLayoutChild, IInitializable,
-                                     WindowApiHelpers::IWindowMessageHandler>;
+        WindowApiHelpers::IWindowMessageHandler>;
     DOCUVIO_UNKNOWN_OVERRIDES
 
     enum Control { Width, LineColor, FillColor, Font, kCount };
@@ -26,7 +26,10 @@ public:
     HRESULT OnCreate() override;
     HRESULT OnCommand(WPARAM wParam, LPARAM lParam) override;
 
-    WindowApiHelpers::IWindow *ControlWindow(Control control) const { return windows_[control].Get(); }
+    WindowApiHelpers::IWindow *ControlWindow(Control control) const
+    {
+        return windows_[control].Get();
+    }
     Platform::ColorF LineColorValue() const { return lineColor_; }
     Platform::ColorF FillColorValue() const { return fillColor_; }
     float StrokeWidth() const { return strokeWidth_; }
@@ -36,7 +39,8 @@ protected:
     ~WindowBottomRBar() override = default;
 
 private:
-    void PickColor(IButton *button, Platform::ColorF *color, CustomColors *customColors, WORD command);
+    void PickColor(
+        IButton *button, Platform::ColorF *color, CustomColors *customColors, WORD command);
 
     std::array<ComPtr<WindowApiHelpers::IWindow>, kCount> windows_;
     Platform::ColorF lineColor_ = Platform::ColorF::FromRgb(0x0000FF);

@@ -8,26 +8,26 @@ namespace Zivi {
 using namespace WindowApiHelpers;
 
 namespace {
-struct LeftBarButton {
-    const char16_t *icon;
-    const char16_t *tipKey;
-};
+    struct LeftBarButton {
+        const char16_t *icon;
+        const char16_t *tipKey;
+    };
 
-constexpr std::array<LeftBarButton, WindowLeftBar::kCount> kButtons {{
-    {u"button_undo.png", u"eri-n4-5K7.ibShadowedToolTip"},
-    {u"button_redo.png", u"O7Z-yE-LuM.ibShadowedToolTip"},
-    {u"button_eraseall.png", u"VTY-sj-aZm.ibShadowedToolTip"},
-    {u"button_snapshoot.png", u"Ef5-kv-RD1.ibShadowedToolTip"},
-    {u"button_import.png", u"rIj-Kg-o7C.ibShadowedToolTip"},
-    {u"button_export.png", u"3Bm-tf-ncm.ibShadowedToolTip"},
-    {u"button_freeze.png", u"MJQ-yR-YhY.ibShadowedToolTip"},
-    {u"button_selftimer.png", u"98s-Uq-BBd.ibShadowedToolTip"},
-    {u"button_fliph.png", u"4HC-M6-jHH.ibShadowedToolTip"},
-    {u"button_flipv.png", u"AM5-MI-VDN.ibShadowedToolTip"},
-}};
+    constexpr std::array<LeftBarButton, WindowLeftBar::kCount> kButtons { {
+        { u"button_undo.png", u"eri-n4-5K7.ibShadowedToolTip" },
+        { u"button_redo.png", u"O7Z-yE-LuM.ibShadowedToolTip" },
+        { u"button_eraseall.png", u"VTY-sj-aZm.ibShadowedToolTip" },
+        { u"button_snapshoot.png", u"Ef5-kv-RD1.ibShadowedToolTip" },
+        { u"button_import.png", u"rIj-Kg-o7C.ibShadowedToolTip" },
+        { u"button_export.png", u"3Bm-tf-ncm.ibShadowedToolTip" },
+        { u"button_freeze.png", u"MJQ-yR-YhY.ibShadowedToolTip" },
+        { u"button_selftimer.png", u"98s-Uq-BBd.ibShadowedToolTip" },
+        { u"button_fliph.png", u"4HC-M6-jHH.ibShadowedToolTip" },
+        { u"button_flipv.png", u"AM5-MI-VDN.ibShadowedToolTip" },
+    } };
 
-// The plain commands of buttons 0 to 5.
-constexpr std::array<WORD, 6> kPlainCommands {32, 33, 67, 34, 35, 36};
+    // The plain commands of buttons 0 to 5.
+    constexpr std::array<WORD, 6> kPlainCommands { 32, 33, 67, 34, 35, 36 };
 } // namespace
 
 HRESULT WindowLeftBar::OnCreate()
@@ -35,8 +35,9 @@ HRESULT WindowLeftBar::OnCreate()
     HRESULT hr = S_OK;
     for (int i = 0; i < kCount && SUCCEEDED(hr); ++i) {
         ComPtr<IButton> button;
-        const BarRect rect {5, 5 + 45.0f * static_cast<float>(i), 40, 40};
-        hr = BuildBarControl<Button>(BarWindow(), rect, kButtons[i].tipKey, kButtons[i].icon, &windows_[i], &button);
+        const BarRect rect { 5, 5 + 45.0f * static_cast<float>(i), 40, 40 };
+        hr = BuildBarControl<Button>(
+            BarWindow(), rect, kButtons[i].tipKey, kButtons[i].icon, &windows_[i], &button);
         if (SUCCEEDED(hr) && (i == Undo || i == Redo)) hr = button->SetState(ButtonState::Disabled);
     }
     return hr;
@@ -44,7 +45,7 @@ HRESULT WindowLeftBar::OnCreate()
 
 HRESULT WindowLeftBar::SetMode(int mode)
 {
-    for (Control control : {Freeze, IntervalTimer, FlipH, FlipV})
+    for (Control control : { Freeze, IntervalTimer, FlipH, FlipV })
         if (windows_[control]) windows_[control]->Show(mode == kModeLive);
     return S_OK;
 }
@@ -69,10 +70,17 @@ void WindowLeftBar::OnUpdate(WORD code, LPARAM flag)
         if (button) button->SetState(state);
     };
     switch (code) {
-    case 0: set(Undo, flag != 0 ? ButtonState::Normal : ButtonState::Disabled); break;
-    case 1: set(Redo, flag != 0 ? ButtonState::Normal : ButtonState::Disabled); break;
-    case 17: set(Freeze, flag != 0 ? ButtonState::Normal : ButtonState::Selected); break;
-    default: break;
+    case 0:
+        set(Undo, flag != 0 ? ButtonState::Normal : ButtonState::Disabled);
+        break;
+    case 1:
+        set(Redo, flag != 0 ? ButtonState::Normal : ButtonState::Disabled);
+        break;
+    case 17:
+        set(Freeze, flag != 0 ? ButtonState::Normal : ButtonState::Selected);
+        break;
+    default:
+        break;
     }
 }
 
@@ -84,7 +92,8 @@ HRESULT WindowLeftBar::OnCommand(WPARAM wParam, LPARAM lParam)
     }
     auto *window = reinterpret_cast<IWindow *>(lParam);
     int index = 0;
-    while (index < kCount && windows_[index].Get() != window) ++index;
+    while (index < kCount && windows_[index].Get() != window)
+        ++index;
     if (index == kCount) return S_OK;
     ComPtr<IButton> button = ControlOf<IButton>(window);
     if (!button) return S_OK;
@@ -102,7 +111,7 @@ HRESULT WindowLeftBar::OnCommand(WPARAM wParam, LPARAM lParam)
         button->SetState(ButtonState::Normal);
         RECT rect;
         window->GetRect(&rect);
-        timerPoint_ = POINT {rect.left + (rect.right - rect.left) + 3, rect.top - 160};
+        timerPoint_ = POINT { rect.left + (rect.right - rect.left) + 3, rect.top - 160 };
         SendToMainWindow(BarWindow(), MAKEWPARAM(41, 1), reinterpret_cast<LPARAM>(&timerPoint_));
     }
     return S_OK;

@@ -12,18 +12,33 @@ namespace Zivi {
 
 class WindowLeftBar : public BarBase, public IWindowBar {
 public:
-    using Interfaces = InterfaceList<WindowApiHelpers::IWindowLayoutChild, IInitializable, IWindowBar,
-                                     WindowApiHelpers::IWindowMessageHandler>;
+    using Interfaces = InterfaceList<WindowApiHelpers::IWindowLayoutChild, IInitializable,
+        IWindowBar, WindowApiHelpers::IWindowMessageHandler>;
     DOCUVIO_UNKNOWN_OVERRIDES
 
-    enum Control { Undo, Redo, EraseAll, Snapshot, Import, Export, Freeze, IntervalTimer, FlipH, FlipV, kCount };
+    enum Control {
+        Undo,
+        Redo,
+        EraseAll,
+        Snapshot,
+        Import,
+        Export,
+        Freeze,
+        IntervalTimer,
+        FlipH,
+        FlipV,
+        kCount
+    };
 
     // Mode 0 (live) shows the camera buttons (freeze, interval timer, flips); others hide them.
     HRESULT SetMode(int mode) override;
     HRESULT OnCreate() override;
     HRESULT OnCommand(WPARAM wParam, LPARAM lParam) override;
 
-    WindowApiHelpers::IWindow *ControlWindow(Control control) const { return windows_[control].Get(); }
+    WindowApiHelpers::IWindow *ControlWindow(Control control) const
+    {
+        return windows_[control].Get();
+    }
 
 protected:
     WindowLeftBar() = default;

@@ -15,15 +15,30 @@ inline constexpr WORD kCommandNoTool = 75;
 class WindowRightBar : public BarBase {
 public:
     using Interfaces = InterfaceList<WindowApiHelpers::IWindowLayoutChild, IInitializable,
-                                     WindowApiHelpers::IWindowMessageHandler>;
+        WindowApiHelpers::IWindowMessageHandler>;
     DOCUVIO_UNKNOWN_OVERRIDES
 
-    enum Control { Freehand, Eraser, Line, Arrow, Rectangle, Ellipse, TextTool, Selection, CutOut, Duplicate, kCount };
+    enum Control {
+        Freehand,
+        Eraser,
+        Line,
+        Arrow,
+        Rectangle,
+        Ellipse,
+        TextTool,
+        Selection,
+        CutOut,
+        Duplicate,
+        kCount
+    };
 
     HRESULT OnCreate() override;
     HRESULT OnCommand(WPARAM wParam, LPARAM lParam) override;
 
-    WindowApiHelpers::IWindow *ControlWindow(Control control) const { return windows_[control].Get(); }
+    WindowApiHelpers::IWindow *ControlWindow(Control control) const
+    {
+        return windows_[control].Get();
+    }
     WORD CurrentToolCommand() const { return currentCommand_; }
 
 protected:

@@ -12,8 +12,8 @@ namespace Zivi {
 using namespace WindowApiHelpers;
 
 namespace {
-// The About button and the notice keep this distance from the right edge (before scaling).
-constexpr float kRightGap = 7.25f;
+    // The About button and the notice keep this distance from the right edge (before scaling).
+    constexpr float kRightGap = 7.25f;
 } // namespace
 
 HRESULT WindowTopBar::OnCreate()
@@ -24,20 +24,20 @@ HRESULT WindowTopBar::OnCreate()
     const float barWidth = static_cast<float>(client.right) * scale;
     ComPtr<IButton> live, playback, drawing, about;
     ComPtr<IText> notice;
-    HRESULT hr = BuildBarControl<Button>(BarWindow(), {7, 7, 120, 40}, u"00t-ip-TwH.ibShadowedToolTip",
-                                         u"button_livemode.png", &live_, &live);
+    HRESULT hr = BuildBarControl<Button>(BarWindow(), { 7, 7, 120, 40 },
+        u"00t-ip-TwH.ibShadowedToolTip", u"button_livemode.png", &live_, &live);
     if (SUCCEEDED(hr))
-        hr = BuildBarControl<Button>(BarWindow(), {127, 7, 120, 40}, u"vvo-0d-bhW.ibShadowedToolTip",
-                                     u"button_playbackmode.png", &playback_, &playback);
+        hr = BuildBarControl<Button>(BarWindow(), { 127, 7, 120, 40 },
+            u"vvo-0d-bhW.ibShadowedToolTip", u"button_playbackmode.png", &playback_, &playback);
     if (SUCCEEDED(hr))
-        hr = BuildBarControl<Button>(BarWindow(), {247, 7, 120, 40}, u"5ou-K1-KaT.ibShadowedToolTip",
-                                     u"button_drawingmode.png", &drawing_, &drawing);
+        hr = BuildBarControl<Button>(BarWindow(), { 247, 7, 120, 40 },
+            u"5ou-K1-KaT.ibShadowedToolTip", u"button_drawingmode.png", &drawing_, &drawing);
     if (SUCCEEDED(hr))
-        hr = BuildBarControl<Button>(BarWindow(), {std::trunc(barWidth - 127.25f), 7, 120, 40},
-                                     u"hDA-Uf-iZB.ibShadowedToolTip", u"About.png", &about_, &about);
+        hr = BuildBarControl<Button>(BarWindow(), { std::trunc(barWidth - 127.25f), 7, 120, 40 },
+            u"hDA-Uf-iZB.ibShadowedToolTip", u"About.png", &about_, &about);
     if (SUCCEEDED(hr))
-        hr = BuildBarControl<Text>(BarWindow(), {std::trunc(barWidth - 367.25f), 7, 180, 40}, nullptr, nullptr,
-                                   &notice_, &notice);
+        hr = BuildBarControl<Text>(BarWindow(), { std::trunc(barWidth - 367.25f), 7, 180, 40 },
+            nullptr, nullptr, &notice_, &notice);
     if (SUCCEEDED(hr)) hr = live->SetState(ButtonState::Selected);
     if (SUCCEEDED(hr)) currentMode_ = live;
     return hr;
@@ -48,11 +48,13 @@ HRESULT WindowTopBar::OnSize(WORD width, WORD)
     const float gap = kRightGap / ScreenScaleFactor();
     unsigned aboutWidth = 0, noticeWidth = 0;
     if (about_ && SUCCEEDED(about_->GetSize(&aboutWidth, nullptr)))
-        about_->SetPosition(static_cast<int>(static_cast<float>(width) - static_cast<float>(aboutWidth) - gap),
-                            static_cast<int>(gap));
+        about_->SetPosition(
+            static_cast<int>(static_cast<float>(width) - static_cast<float>(aboutWidth) - gap),
+            static_cast<int>(gap));
     if (notice_ && SUCCEEDED(notice_->GetSize(&noticeWidth, nullptr)))
-        notice_->SetPosition(static_cast<int>(static_cast<float>(width) - 2.0f * static_cast<float>(noticeWidth) - gap),
-                             static_cast<int>(gap));
+        notice_->SetPosition(static_cast<int>(static_cast<float>(width)
+                                 - 2.0f * static_cast<float>(noticeWidth) - gap),
+            static_cast<int>(gap));
     return E_NOTIMPL;
 }
 
@@ -69,7 +71,8 @@ void WindowTopBar::ShowNotice(const StatusNotice *notice)
 void WindowTopBar::OnClick(IWindow *window, LPARAM lParam)
 {
     if (window == about_.Get()) {
-        if (ComPtr<IButton> about = ControlOf<IButton>(window)) about->SetState(ButtonState::Normal);
+        if (ComPtr<IButton> about = ControlOf<IButton>(window))
+            about->SetState(ButtonState::Normal);
         HWND parent = nullptr;
         BarWindow()->GetParentWindowHandle(&parent);
         RunAboutWindow(parent);
@@ -109,7 +112,8 @@ void WindowTopBar::OnClick(IWindow *window, LPARAM lParam)
 HRESULT WindowTopBar::OnCommand(WPARAM wParam, LPARAM lParam)
 {
     if (LOWORD(wParam) == kBarNotify) {
-        if (HIWORD(wParam) == kNotifyStatusNotice) ShowNotice(reinterpret_cast<const StatusNotice *>(lParam));
+        if (HIWORD(wParam) == kNotifyStatusNotice)
+            ShowNotice(reinterpret_cast<const StatusNotice *>(lParam));
         return S_OK;
     }
     OnClick(reinterpret_cast<IWindow *>(lParam), lParam);

@@ -11,7 +11,7 @@ namespace Zivi {
 class WindowTopBar : public BarBase {
 public:
     using Interfaces = InterfaceList<WindowApiHelpers::IWindowLayoutChild, IInitializable,
-                                     WindowApiHelpers::IWindowMessageHandler>;
+        WindowApiHelpers::IWindowMessageHandler>;
     DOCUVIO_UNKNOWN_OVERRIDES
 
     HRESULT OnCreate() override;

@@ -15,7 +15,7 @@ namespace Zivi {
 
 struct ColorPickerData {
     int opacity = 255; // 0 to 255
-    int command = 0;   // 100 line colour, 101 fill colour
+    int command = 0; // 100 line colour, 101 fill colour
     ComPtr<IButton> button;
 };
 
@@ -29,6 +29,7 @@ std::uint32_t ColorRefOf(const Platform::ColorF &color);
 Platform::ColorF PickedColor(std::uint32_t colorRef, int opacity);
 
 // Runs the modal dialog owned by owner. On OK, *colorRef and data->opacity hold the choice.
-bool RunColorPicker(HWND owner, std::uint32_t *colorRef, CustomColors *customColors, ColorPickerData *data);
+bool RunColorPicker(
+    HWND owner, std::uint32_t *colorRef, CustomColors *customColors, ColorPickerData *data);
 
 } // namespace Zivi

@@ -11,7 +11,8 @@ int ShowMessageBox(HWND owner, const QString &text, bool okOnly)
         const QString found = LookupText(key);
         return found.isEmpty() ? QString::fromUtf16(fallback) : found;
     };
-    const Platform::MessageBoxTexts texts {QStringLiteral("OK"), lookup(u"Yes", u"Yes"), lookup(u"No", u"No")};
+    const Platform::MessageBoxTexts texts { QStringLiteral("OK"), lookup(u"Yes", u"Yes"),
+        lookup(u"No", u"No") };
     return Platform::RunMessageBoxDialog(owner, text, okOnly, texts);
 }
 

@@ -7,8 +7,8 @@
 
 namespace Zivi {
 
-inline constexpr int kMessageBoxOk = 1;  // OK or Yes
-inline constexpr int kMessageBoxNo = 2;  // No, or the box was closed
+inline constexpr int kMessageBoxOk = 1; // OK or Yes
+inline constexpr int kMessageBoxNo = 2; // No, or the box was closed
 
 // OK only, or the localised Yes and No; 1 or 2.
 int ShowMessageBox(HWND owner, const QString &text, bool okOnly);

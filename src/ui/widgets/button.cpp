@@ -15,32 +15,33 @@ using namespace Platform;
 using namespace WindowApiHelpers;
 
 namespace {
-constexpr const char *kUnit = "Button";
+    constexpr const char *kUnit = "Button";
 
-// Reads one colour of the settings store; when it cannot be read, stores the default.
-void ReadButtonColor(QStringView name, ColorF *color)
-{
-    std::uint32_t value = 0;
-    if (ReadSettingDword(name, &value) == kSettingsOk) {
-        const SettingColor read = UnpackSettingColor(value);
-        *color = ColorF {read.red, read.green, read.blue, read.alpha};
-    } else {
-        WriteSettingDword(name, PackSettingColor(SettingColor {color->r, color->g, color->b, color->a}));
+    // Reads one colour of the settings store; when it cannot be read, stores the default.
+    void ReadButtonColor(QStringView name, ColorF *color)
+    {
+        std::uint32_t value = 0;
+        if (ReadSettingDword(name, &value) == kSettingsOk) {
+            const SettingColor read = UnpackSettingColor(value);
+            *color = ColorF { read.red, read.green, read.blue, read.alpha };
+        } else {
+            WriteSettingDword(
+                name, PackSettingColor(SettingColor { color->r, color->g, color->b, color->a }));
+        }
     }
-}
 } // namespace
 
 Button::Button()
-    : resizeMargin_(12.0f / WindowApiHelpers::ScreenScaleFactor()),
-      insetX_(6.0f / WindowApiHelpers::ScreenScaleFactor()),
-      insetY_(insetX_),
-      iconMargin_(insetX_),
-      normalColor_ {0.9254902f, 0.9254902f, 0.9254902f, 1.0f},
-      pushedColor_ {0.1882353f, 0.5137255f, 0.9843137f, 1.0f},
-      selectedColor_ {0.6431373f, 0.8039216f, 1.0f, 1.0f},
-      currentColor_(normalColor_),
-      swatchColor_ {0, 0, 1, 1},
-      borderColor_ {0, 0, 0, 1}
+    : resizeMargin_(12.0f / WindowApiHelpers::ScreenScaleFactor())
+    , insetX_(6.0f / WindowApiHelpers::ScreenScaleFactor())
+    , insetY_(insetX_)
+    , iconMargin_(insetX_)
+    , normalColor_ { 0.9254902f, 0.9254902f, 0.9254902f, 1.0f }
+    , pushedColor_ { 0.1882353f, 0.5137255f, 0.9843137f, 1.0f }
+    , selectedColor_ { 0.6431373f, 0.8039216f, 1.0f, 1.0f }
+    , currentColor_(normalColor_)
+    , swatchColor_ { 0, 0, 1, 1 }
+    , borderColor_ { 0, 0, 0, 1 }
 {
 }
 
@@ -137,7 +138,7 @@ HRESULT Button::GetState(ButtonState *state)
 HRESULT Button::SetBorderColor(float r, float g, float b, float a)
 {
     std::lock_guard guard(lock_);
-    borderColor_ = ColorF {r, g, b, a};
+    borderColor_ = ColorF { r, g, b, a };
     if (!renderTarget_) return E_FAIL;
     return renderTarget_->CreateSolidColorBrush(borderColor_, &m_borderBrush);
 }
@@ -146,14 +147,14 @@ HRESULT Button::SetTextColor(float r, float g, float b, float a)
 {
     std::lock_guard guard(lock_);
     if (!renderTarget_) return E_FAIL;
-    return renderTarget_->CreateSolidColorBrush(ColorF {r, g, b, a}, &textBrush_);
+    return renderTarget_->CreateSolidColorBrush(ColorF { r, g, b, a }, &textBrush_);
 }
 
 HRESULT Button::SetSwatchColor(float r, float g, float b, float a)
 {
     {
         std::lock_guard guard(lock_);
-        swatchColor_ = ColorF {r, g, b, a};
+        swatchColor_ = ColorF { r, g, b, a };
     }
     return DrawClientArea();
 }
@@ -174,14 +175,15 @@ HRESULT Button::DrawClientArea()
     renderTarget_->BeginDraw();
     renderTarget_->Clear(currentColor_);
     const SizeF size = renderTarget_->GetSize();
-    if (m_borderBrush && hover_) renderTarget_->DrawRectangle(RectF {0, 0, size.width, size.height}, m_borderBrush.Get(), 1.0f);
+    if (m_borderBrush && hover_)
+        renderTarget_->DrawRectangle(
+            RectF { 0, 0, size.width, size.height }, m_borderBrush.Get(), 1.0f);
     if (!m_borderBrush) WriteLog("%s:%d:DrawClientArea m_borderBrush is NULL!", kUnit, __LINE__);
-    if (m_buttonIcon)
-        {
+    if (m_buttonIcon) {
         const RectF destination = PixelAlignedIconRect(m_buttonIcon.Get(), iconRect_);
-        renderTarget_->DrawBitmap(m_buttonIcon.Get(), &destination, iconOpacity_, BitmapInterpolation::Linear);
-    }
-    else
+        renderTarget_->DrawBitmap(
+            m_buttonIcon.Get(), &destination, iconOpacity_, BitmapInterpolation::Linear);
+    } else
         WriteLog("%s:%d:DrawClientArea m_buttonIcon is NULL!", kUnit, __LINE__);
     return FinishWidgetDraw(&renderTarget_, WindowObject().Get(), kUnit, __LINE__, __LINE__);
 }
@@ -194,7 +196,8 @@ HRESULT Button::CreateDeviceResources()
         m_buttonIcon = nullptr;
         hr = CreateWidgetRenderTarget(surface_.get(), &renderTarget_);
         if (SUCCEEDED(hr)) hr = renderTarget_->CreateSolidColorBrush(borderColor_, &m_borderBrush);
-        if (SUCCEEDED(hr)) hr = renderTarget_->CreateSolidColorBrush(ColorF {0, 0, 0, 1}, &textBrush_);
+        if (SUCCEEDED(hr))
+            hr = renderTarget_->CreateSolidColorBrush(ColorF { 0, 0, 0, 1 }, &textBrush_);
         if (FAILED(hr)) return hr;
     }
     // A picture that cannot be read leaves the button without an icon; drawing logs that.
@@ -220,11 +223,13 @@ HRESULT Button::LoadIconFromResource()
     std::lock_guard guard(lock_);
     if (!renderTarget_ || iconResource_ == 0) return S_OK;
     const SizeF size = renderTarget_->GetSize();
-    const RectF rect {iconMargin_, iconMargin_, size.width - iconMargin_, size.height - iconMargin_};
+    const RectF rect { iconMargin_, iconMargin_, size.width - iconMargin_,
+        size.height - iconMargin_ };
     // A freshly loaded icon goes back to the icon margin; one already loaded keeps its place
     // (after a resize, the resize margin).
     if (m_buttonIcon) return S_OK;
-    const HRESULT hr = LoadWidgetIconResource(renderTarget_.Get(), iconResource_, rect, &m_buttonIcon);
+    const HRESULT hr
+        = LoadWidgetIconResource(renderTarget_.Get(), iconResource_, rect, &m_buttonIcon);
     if (SUCCEEDED(hr)) iconRect_ = rect;
     return hr;
 }
@@ -234,7 +239,8 @@ HRESULT Button::LoadIconFromFile()
     std::lock_guard guard(lock_);
     if (!renderTarget_ || iconFile_.isEmpty()) return S_OK;
     const SizeF size = renderTarget_->GetSize();
-    const RectF rect {iconMargin_, iconMargin_, size.width - iconMargin_, size.height - iconMargin_};
+    const RectF rect { iconMargin_, iconMargin_, size.width - iconMargin_,
+        size.height - iconMargin_ };
     // A freshly loaded icon goes back to the icon margin; one already loaded keeps its place
     // (after a resize, the resize margin).
     if (m_buttonIcon) return S_OK;
@@ -263,7 +269,8 @@ HRESULT Button::ReleaseLayout()
     return S_OK;
 }
 
-HRESULT Button::OnMessageReceived(IWindow *window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT *result)
+HRESULT Button::OnMessageReceived(
+    IWindow *window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT *result)
 {
     if (message == WM_NOTIFY) {
         const auto *header = reinterpret_cast<const NMHDR *>(lParam);
@@ -313,11 +320,11 @@ HRESULT Button::OnSize(WORD width, WORD height)
     float dpiX = 96, dpiY = 96;
     renderTarget_->GetDpi(&dpiX, &dpiY);
     const QSize pixels = surface_ ? surface_->PixelSize() : QSize(width, height);
-    const HRESULT hr = renderTarget_->Resize(SizeU {static_cast<std::uint32_t>(pixels.width()),
-                                                     static_cast<std::uint32_t>(pixels.height())});
+    const HRESULT hr = renderTarget_->Resize(SizeU {
+        static_cast<std::uint32_t>(pixels.width()), static_cast<std::uint32_t>(pixels.height()) });
     const float w = static_cast<float>(width);
     const float h = static_cast<float>(height);
-    iconRect_ = RectF {resizeMargin_, resizeMargin_, w - resizeMargin_, h - resizeMargin_};
+    iconRect_ = RectF { resizeMargin_, resizeMargin_, w - resizeMargin_, h - resizeMargin_ };
     return hr;
 }
 

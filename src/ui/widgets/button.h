@@ -24,7 +24,7 @@ class Button : public IButton,
                public WindowApiHelpers::WindowMessageHandler {
 public:
     using Interfaces = InterfaceList<IButton, WindowApiHelpers::IWindowLayoutChild, IInitializable,
-                                     WindowApiHelpers::IWindowMessageHandler>;
+        WindowApiHelpers::IWindowMessageHandler>;
     DOCUVIO_UNKNOWN_OVERRIDES
 
     // IButton
@@ -55,8 +55,8 @@ public:
     HRESULT Initialize() override;
 
     // WindowMessageHandler
-    HRESULT OnMessageReceived(WindowApiHelpers::IWindow *window, UINT message, WPARAM wParam, LPARAM lParam,
-                              LRESULT *result) override;
+    HRESULT OnMessageReceived(WindowApiHelpers::IWindow *window, UINT message, WPARAM wParam,
+        LPARAM lParam, LRESULT *result) override;
     HRESULT OnCreate() override;
     HRESULT OnRender() override;
     HRESULT OnSize(WORD width, WORD height) override;
@@ -82,7 +82,10 @@ protected:
 
     // Sends WM_COMMAND to the parent window with this button's window as the second parameter.
     void NotifyParent(WPARAM wParam);
-    bool IsDisabledOrInert() const { return state_ == ButtonState::Disabled || state_ == ButtonState::Inert; }
+    bool IsDisabledOrInert() const
+    {
+        return state_ == ButtonState::Disabled || state_ == ButtonState::Inert;
+    }
     void RunInitialiser();
 
     // Guards every field below against the initialiser thread.

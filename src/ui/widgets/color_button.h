@@ -23,7 +23,7 @@ private:
     ComPtr<Platform::SolidColorBrush> blackBrush_;
     ComPtr<Platform::SolidColorBrush> whiteBrush_;
     ComPtr<Platform::SolidColorBrush> frameBrush_;
-    Platform::ColorF frameColor_ {0.5f, 0.5f, 0.5f, 1.0f};
+    Platform::ColorF frameColor_ { 0.5f, 0.5f, 0.5f, 1.0f };
 };
 
 } // namespace Zivi

@@ -17,10 +17,14 @@ using namespace Platform;
 using namespace WindowApiHelpers;
 
 namespace {
-constexpr const char *kUnit = "Slider";
+    constexpr const char *kUnit = "Slider";
 }
 
-Slider::Slider() : margin_(8.0f / ScreenScaleFactor()), fontSize_(11.0f / ScreenScaleFactor()) {}
+Slider::Slider()
+    : margin_(8.0f / ScreenScaleFactor())
+    , fontSize_(11.0f / ScreenScaleFactor())
+{
+}
 
 HRESULT Slider::Initialize()
 {
@@ -76,13 +80,15 @@ void Slider::LayOutTitle()
     ComPtr<TextFactory> factory;
     if (FAILED(GetTextFactory(&factory))) return;
     const float scale = ScreenScaleFactor();
-    if (FAILED(factory->CreateTextLayout(title_, textFormat_.Get(), 90.0f / scale, 40.0f / scale, &titleLayout_))) return;
+    if (FAILED(factory->CreateTextLayout(
+            title_, textFormat_.Get(), 90.0f / scale, 40.0f / scale, &titleLayout_)))
+        return;
     const float w = Width();
     TextMetrics metrics;
     if (SUCCEEDED(titleLayout_->GetMetrics(&metrics)))
-        titleOrigin_ = Point2F {(w - metrics.width) / 2, 5.0f / scale};
+        titleOrigin_ = Point2F { (w - metrics.width) / 2, 5.0f / scale };
     else
-        titleOrigin_ = Point2F {w / 2, 5.0f / scale};
+        titleOrigin_ = Point2F { w / 2, 5.0f / scale };
 }
 
 HRESULT Slider::SetTitle(const QString &text)
@@ -150,11 +156,14 @@ HRESULT Slider::LoadIconFromResource()
     std::lock_guard guard(lock_);
     if (!renderTarget_ || iconResource_ == 0) return S_OK;
     HRESULT hr = S_OK;
-    if (!m_sliderIcon) hr = LoadBitmapFromResource(renderTarget_.Get(), iconResource_, QStringLiteral("PNG"), 0, 0, &m_sliderIcon);
+    if (!m_sliderIcon)
+        hr = LoadBitmapFromResource(
+            renderTarget_.Get(), iconResource_, QStringLiteral("PNG"), 0, 0, &m_sliderIcon);
     if (FAILED(hr)) return hr;
     const SizeU pixels = m_sliderIcon->GetPixelSize();
     const float scale = ScreenScaleFactor();
-    iconRect_ = RectF {margin_, margin_, margin_ + pixels.width / scale, margin_ + pixels.height / scale};
+    iconRect_ = RectF { margin_, margin_, margin_ + pixels.width / scale,
+        margin_ + pixels.height / scale };
     return S_OK;
 }
 
@@ -169,7 +178,8 @@ HRESULT Slider::LoadIconFromFile()
     if (FAILED(hr)) return hr;
     const SizeU pixels = original->GetPixelSize();
     const float scale = ScreenScaleFactor();
-    iconRect_ = RectF {margin_, margin_, margin_ + pixels.width / scale, margin_ + pixels.height / scale};
+    iconRect_ = RectF { margin_, margin_, margin_ + pixels.width / scale,
+        margin_ + pixels.height / scale };
     if (scale == 1.0f) {
         m_sliderIcon = original;
         return S_OK;
@@ -183,10 +193,13 @@ HRESULT Slider::CreateDeviceResources()
     if (!renderTarget_) {
         HRESULT hr = CreateWidgetRenderTarget(surface_.get(), &renderTarget_);
         if (SUCCEEDED(hr)) hr = renderTarget_->CreateSolidColorBrush(lineColor_, &lineBrush_);
-        if (SUCCEEDED(hr)) hr = renderTarget_->CreateSolidColorBrush(ColorF {0, 0, 0, 1}, &textBrush_);
-        if (SUCCEEDED(hr)) hr = renderTarget_->CreateSolidColorBrush(ColorF::FromRgb(0x1E90FF), &valueBrush_);
+        if (SUCCEEDED(hr))
+            hr = renderTarget_->CreateSolidColorBrush(ColorF { 0, 0, 0, 1 }, &textBrush_);
+        if (SUCCEEDED(hr))
+            hr = renderTarget_->CreateSolidColorBrush(ColorF::FromRgb(0x1E90FF), &valueBrush_);
         if (SUCCEEDED(hr)) hr = renderTarget_->CreateSolidColorBrush(trackColor_, &trackBrush_);
-        if (SUCCEEDED(hr)) hr = renderTarget_->CreateSolidColorBrush(ColorF {1, 1, 1, 1}, &whiteBrush_);
+        if (SUCCEEDED(hr))
+            hr = renderTarget_->CreateSolidColorBrush(ColorF { 1, 1, 1, 1 }, &whiteBrush_);
         if (FAILED(hr)) return hr;
     }
     // A picture that cannot be read leaves the slider without an icon; drawing logs that.
@@ -210,26 +223,26 @@ HRESULT Slider::DrawClientArea()
 
     renderTarget_->BeginDraw();
     renderTarget_->Clear(backgroundColor_);
-    if (m_sliderIcon)
-        {
+    if (m_sliderIcon) {
         const RectF destination = PixelAlignedIconRect(m_sliderIcon.Get(), iconRect_);
-        renderTarget_->DrawBitmap(m_sliderIcon.Get(), &destination, 1.0f, BitmapInterpolation::Linear);
-    }
-    else
+        renderTarget_->DrawBitmap(
+            m_sliderIcon.Get(), &destination, 1.0f, BitmapInterpolation::Linear);
+    } else
         WriteLog("%s:%d:DrawClientArea m_sliderIcon is NULL!", kUnit, __LINE__);
-    renderTarget_->DrawLine({trackStart, trackY}, {x, trackY}, valueBrush_.Get(), 3.0f);
-    renderTarget_->DrawLine({x, trackY}, {trackEnd, trackY}, trackBrush_.Get(), 3.0f);
+    renderTarget_->DrawLine({ trackStart, trackY }, { x, trackY }, valueBrush_.Get(), 3.0f);
+    renderTarget_->DrawLine({ x, trackY }, { trackEnd, trackY }, trackBrush_.Get(), 3.0f);
     const float radius = 7.0f / ScreenScaleFactor();
-    const Ellipse circle {{x, trackY}, radius, radius};
+    const Ellipse circle { { x, trackY }, radius, radius };
     if (tickMode_) {
         ComPtr<GraphicsFactory> factory;
         ComPtr<Geometry> pointer;
         ComPtr<GeometrySink> sink;
-        if (SUCCEEDED(renderTarget_->GetFactory(&factory)) && SUCCEEDED(factory->CreatePathGeometry(&pointer))
+        if (SUCCEEDED(renderTarget_->GetFactory(&factory))
+            && SUCCEEDED(factory->CreatePathGeometry(&pointer))
             && SUCCEEDED(pointer->Open(&sink))) {
-            sink->BeginFigure({x - m, trackY - m / 2}, FigureBegin::Filled);
-            const Point2F corners[] = {{x - m, trackY + m / 2}, {x + m, trackY + m / 2}, {x + m, trackY - m / 2},
-                                       {x, trackY - 1.5f * m}};
+            sink->BeginFigure({ x - m, trackY - m / 2 }, FigureBegin::Filled);
+            const Point2F corners[] = { { x - m, trackY + m / 2 }, { x + m, trackY + m / 2 },
+                { x + m, trackY - m / 2 }, { x, trackY - 1.5f * m } };
             sink->AddLines(corners, 4);
             sink->EndFigure(FigureEnd::Closed);
             sink->Close();
@@ -237,11 +250,14 @@ HRESULT Slider::DrawClientArea()
             renderTarget_->FillGeometry(pointer.Get(), whiteBrush_.Get());
         }
         for (int i = 0; i < tickCount_ && tickCount_ > 1; ++i) {
-            const float tickX = track.left + static_cast<float>(i) * (track.right - track.left) / static_cast<float>(tickCount_ - 1);
-            renderTarget_->DrawLine({tickX, h / 4}, {tickX, h / 2.3f}, trackBrush_.Get(), 2.0f);
+            const float tickX = track.left
+                + static_cast<float>(i) * (track.right - track.left)
+                    / static_cast<float>(tickCount_ - 1);
+            renderTarget_->DrawLine({ tickX, h / 4 }, { tickX, h / 2.3f }, trackBrush_.Get(), 2.0f);
         }
     } else {
-        if (titleLayout_) renderTarget_->DrawTextLayout(titleOrigin_, titleLayout_.Get(), textBrush_.Get());
+        if (titleLayout_)
+            renderTarget_->DrawTextLayout(titleOrigin_, titleLayout_.Get(), textBrush_.Get());
         renderTarget_->DrawEllipse(circle, trackBrush_.Get(), 2.0f);
         renderTarget_->FillEllipse(circle, whiteBrush_.Get());
     }
@@ -255,8 +271,8 @@ void Slider::UpdateValue(int phase)
         std::lock_guard guard(lock_);
         const float w = Width();
         if (maximum_ < minimum_ || w <= 0) return;
-        const SliderReading reading =
-            ReadSlider(Track(), minimum_, maximum_, thumb_.x, tickMode_, tickCount_, snapped_);
+        const SliderReading reading
+            = ReadSlider(Track(), minimum_, maximum_, thumb_.x, tickMode_, tickCount_, snapped_);
         const bool jumped = reading.thumbX != thumb_.x;
         thumb_.x = reading.thumbX;
         snapped_ = reading.snapped;
@@ -269,8 +285,9 @@ void Slider::UpdateValue(int phase)
     ComPtr<IWindow> window = WindowObject();
     HWND parent = nullptr;
     if (!window || FAILED(window->GetParentWindowHandle(&parent)) || !parent) return;
-    SendMessage(parent, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(phase), static_cast<WORD>(rounded)),
-                reinterpret_cast<LPARAM>(window.Get()));
+    SendMessage(parent, WM_COMMAND,
+        MAKEWPARAM(static_cast<WORD>(phase), static_cast<WORD>(rounded)),
+        reinterpret_cast<LPARAM>(window.Get()));
 }
 
 HRESULT Slider::SetLayoutHost(IWindow *host)
@@ -287,7 +304,8 @@ HRESULT Slider::ReleaseLayout()
     return S_OK;
 }
 
-HRESULT Slider::OnMessageReceived(IWindow *window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT *result)
+HRESULT Slider::OnMessageReceived(
+    IWindow *window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT *result)
 {
     if (message == kWidgetReadyMessage) {
         FinishInitialisation();
@@ -329,7 +347,7 @@ void Slider::FinishInitialisation()
     ComPtr<TextFactory> textFactory;
     if (!textFormat_ && SUCCEEDED(GetTextFactory(&textFactory)))
         textFactory->CreateTextFormat(QStringLiteral("Arial"), kFontWeightNormal, FontStyle::Normal,
-                                      kFontStretchNormal, fontSize_, QStringLiteral("en-us"), &textFormat_);
+            kFontStretchNormal, fontSize_, QStringLiteral("en-us"), &textFormat_);
     LayOutTitle();
     if (iconResource_ != 0) SetIconResource(iconResource_);
     // The thumb is placed for whatever value was stored before the resources existed.
@@ -401,7 +419,8 @@ HRESULT Slider::OnLeftMouseButtonUp(Point2F point)
         const SliderTrack track = Track();
         const float x = ClampToTrack(track, point.x);
         const float w = Width();
-        if (track.left < x && x < track.right && std::fabs(point.y - Height() / 2) < 6.0f / ScreenScaleFactor()
+        if (track.left < x && x < track.right
+            && std::fabs(point.y - Height() / 2) < 6.0f / ScreenScaleFactor()
             && maximum_ >= minimum_ && w != 0)
             thumb_.x = SnapToStep(track, x);
         wasDragging = dragging_ != 0;

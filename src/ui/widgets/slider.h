@@ -23,7 +23,7 @@ class Slider : public ISlider,
                public WindowApiHelpers::WindowMessageHandler {
 public:
     using Interfaces = InterfaceList<ISlider, WindowApiHelpers::IWindowLayoutChild, IInitializable,
-                                     WindowApiHelpers::IWindowMessageHandler>;
+        WindowApiHelpers::IWindowMessageHandler>;
     DOCUVIO_UNKNOWN_OVERRIDES
 
     // ISlider
@@ -42,8 +42,8 @@ public:
     HRESULT ReleaseLayout() override;
     HRESULT Initialize() override;
 
-    HRESULT OnMessageReceived(WindowApiHelpers::IWindow *window, UINT message, WPARAM wParam, LPARAM lParam,
-                              LRESULT *result) override;
+    HRESULT OnMessageReceived(WindowApiHelpers::IWindow *window, UINT message, WPARAM wParam,
+        LPARAM lParam, LRESULT *result) override;
     HRESULT OnCreate() override;
     HRESULT OnRender() override;
     HRESULT OnSize(WORD width, WORD height) override;
@@ -79,9 +79,9 @@ private:
 
     mutable std::recursive_mutex lock_; // guards everything below against the initialiser thread
     ComPtr<WindowApiHelpers::IWindow> layoutWindow_;
-    Platform::ColorF backgroundColor_ {0.925f, 0.925f, 0.925f, 1.0f};
-    Platform::ColorF lineColor_ {0, 0, 0, 1};
-    Platform::ColorF trackColor_ {0.7f, 0.7f, 0.7f, 1.0f};
+    Platform::ColorF backgroundColor_ { 0.925f, 0.925f, 0.925f, 1.0f };
+    Platform::ColorF lineColor_ { 0, 0, 0, 1 };
+    Platform::ColorF trackColor_ { 0.7f, 0.7f, 0.7f, 1.0f };
     float margin_;
     float fontSize_;
     QString title_;
@@ -108,7 +108,7 @@ private:
     Platform::RectF iconRect_;
     bool snapped_ = true;
     ReadyEvent ready_;
-    std::atomic<bool> startupDone_ {false};
+    std::atomic<bool> startupDone_ { false };
 };
 
 } // namespace Zivi

@@ -30,8 +30,8 @@ int RoundHalfAwayFromZero(double value)
     return static_cast<int>(std::round(value));
 }
 
-SliderReading ReadSlider(const SliderTrack &track, int minimum, int maximum, float thumbX, bool tickMode,
-                         int tickCount, bool snapped)
+SliderReading ReadSlider(const SliderTrack &track, int minimum, int maximum, float thumbX,
+    bool tickMode, int tickCount, bool snapped)
 {
     SliderReading reading;
     reading.thumbX = thumbX;

@@ -23,16 +23,16 @@ float ClampToTrack(const SliderTrack &track, float x);
 int RoundHalfAwayFromZero(double value);
 
 struct SliderReading {
-    double value = 0;   // before rounding
-    float thumbX = 0;   // where the thumb goes (moved onto a tick when it snaps)
+    double value = 0; // before rounding
+    float thumbX = 0; // where the thumb goes (moved onto a tick when it snaps)
     bool snapped = false;
 };
 
 // The value that the thumb at thumbX stands for. In tick mode a thumb close to a tick (the
 // last tenth of an interval on either side) becomes snapped; a snapped thumb jumps to the
 // nearer tick within 30 % of it, and anything else frees it.
-SliderReading ReadSlider(const SliderTrack &track, int minimum, int maximum, float thumbX, bool tickMode,
-                         int tickCount, bool snapped);
+SliderReading ReadSlider(const SliderTrack &track, int minimum, int maximum, float thumbX,
+    bool tickMode, int tickCount, bool snapped);
 
 // Where a release at x puts the thumb: onto the nearest whole step.
 float SnapToStep(const SliderTrack &track, float x);

@@ -14,10 +14,14 @@ using namespace Platform;
 using namespace WindowApiHelpers;
 
 namespace {
-constexpr const char *kUnit = "Text";
+    constexpr const char *kUnit = "Text";
 }
 
-Text::Text() : fontSize_(11.0f / ScreenScaleFactor()), margin_(10.0f / ScreenScaleFactor()) {}
+Text::Text()
+    : fontSize_(11.0f / ScreenScaleFactor())
+    , margin_(10.0f / ScreenScaleFactor())
+{
+}
 
 HRESULT Text::Initialize()
 {
@@ -74,7 +78,7 @@ HRESULT Text::SetText(const QString &text)
         CreateTextLayout();
         TextMetrics metrics;
         if (textLayout_ && SUCCEEDED(textLayout_->GetMetrics(&metrics)))
-            textOrigin_ = Point2F {margin_ / 2, (Height() - metrics.height) / 2};
+            textOrigin_ = Point2F { margin_ / 2, (Height() - metrics.height) / 2 };
     }
     return DrawClientArea();
 }
@@ -91,9 +95,9 @@ HRESULT Text::ShowText(const QString &text, int lines)
             const float h = Height();
             TextMetrics metrics;
             if (textLayout_ && SUCCEEDED(textLayout_->GetMetrics(&metrics)))
-                textOrigin_ = Point2F {h, (h - metrics.layoutHeight) / 2};
+                textOrigin_ = Point2F { h, (h - metrics.layoutHeight) / 2 };
             else
-                textOrigin_ = Point2F {h, (h - static_cast<float>(lines) * fontSize_) / 2};
+                textOrigin_ = Point2F { h, (h - static_cast<float>(lines) * fontSize_) / 2 };
         }
     }
     DrawClientArea();
@@ -121,7 +125,8 @@ void Text::OnDisplayTick()
     DrawClientArea();
     ComPtr<IWindow> window = WindowObject();
     HWND hwnd = nullptr;
-    if (window && SUCCEEDED(window->GetWindowHandle(&hwnd)) && hwnd) KillTimer(hwnd, kTextDisplayTimer);
+    if (window && SUCCEEDED(window->GetWindowHandle(&hwnd)) && hwnd)
+        KillTimer(hwnd, kTextDisplayTimer);
     std::lock_guard guard(lock_);
     timerId_ = 0;
 }
@@ -129,7 +134,7 @@ void Text::OnDisplayTick()
 HRESULT Text::SetBorderColor(float r, float g, float b, float a)
 {
     std::lock_guard guard(lock_);
-    frameColor_ = ColorF {r, g, b, a};
+    frameColor_ = ColorF { r, g, b, a };
     if (!renderTarget_) return E_FAIL;
     return renderTarget_->CreateSolidColorBrush(frameColor_, &frameBrush_);
 }
@@ -137,19 +142,20 @@ HRESULT Text::SetBorderColor(float r, float g, float b, float a)
 HRESULT Text::SetTextColor(float r, float g, float b, float a)
 {
     std::lock_guard guard(lock_);
-    textColor_ = ColorF {r, g, b, a};
+    textColor_ = ColorF { r, g, b, a };
     if (!ready_.IsSet() || !renderTarget_) return S_OK;
     return renderTarget_->CreateSolidColorBrush(textColor_, &textBrush_);
 }
 
-HRESULT Text::SetTextFormat(const QString &family, const QString &, int weight, int style, int stretch, float size,
-                            const QString &locale)
+HRESULT Text::SetTextFormat(const QString &family, const QString &, int weight, int style,
+    int stretch, float size, const QString &locale)
 {
     ComPtr<TextFactory> factory;
     HRESULT hr = GetTextFactory(&factory);
     ComPtr<TextFormat> format;
     if (SUCCEEDED(hr))
-        hr = factory->CreateTextFormat(family, weight, static_cast<FontStyle>(style), stretch, size, locale, &format);
+        hr = factory->CreateTextFormat(
+            family, weight, static_cast<FontStyle>(style), stretch, size, locale, &format);
     if (FAILED(hr)) return hr;
     std::lock_guard guard(lock_);
     textFormat_ = format;
@@ -167,9 +173,11 @@ HRESULT Text::DrawClientArea()
     renderTarget_->Clear(backgroundColor_);
     if (visible_ && icon_) {
         const RectF destination = PixelAlignedIconRect(icon_.Get(), iconRect_);
-        renderTarget_->DrawBitmap(icon_.Get(), &destination, iconOpacity_, BitmapInterpolation::Linear);
+        renderTarget_->DrawBitmap(
+            icon_.Get(), &destination, iconOpacity_, BitmapInterpolation::Linear);
     }
-    if (textLayout_ && textBrush_) renderTarget_->DrawTextLayout(textOrigin_, textLayout_.Get(), textBrush_.Get());
+    if (textLayout_ && textBrush_)
+        renderTarget_->DrawTextLayout(textOrigin_, textLayout_.Get(), textBrush_.Get());
     return FinishWidgetDraw(&renderTarget_, WindowObject().Get(), kUnit, __LINE__, __LINE__);
 }
 
@@ -192,8 +200,9 @@ HRESULT Text::CreateFactories()
     if (SUCCEEDED(hr)) hr = GetTextFactory(&textFactory);
     std::lock_guard guard(lock_);
     if (SUCCEEDED(hr) && !textFormat_)
-        hr = textFactory->CreateTextFormat(QStringLiteral("Arial"), kFontWeightNormal, FontStyle::Normal,
-                                           kFontStretchNormal, fontSize_, QStringLiteral("en-us"), &textFormat_);
+        hr = textFactory->CreateTextFormat(QStringLiteral("Arial"), kFontWeightNormal,
+            FontStyle::Normal, kFontStretchNormal, fontSize_, QStringLiteral("en-us"),
+            &textFormat_);
     return hr;
 }
 
@@ -209,7 +218,7 @@ HRESULT Text::LoadIconFromResource()
     std::lock_guard guard(lock_);
     if (!renderTarget_ || iconResource_ == 0) return S_OK;
     const float h = Height();
-    iconRect_ = RectF {margin_, margin_, h - margin_, h - margin_};
+    iconRect_ = RectF { margin_, margin_, h - margin_, h - margin_ };
     if (icon_) return S_OK;
     return LoadWidgetIconResource(renderTarget_.Get(), iconResource_, iconRect_, &icon_);
 }
@@ -219,7 +228,7 @@ HRESULT Text::LoadIconFromFile()
     std::lock_guard guard(lock_);
     if (!renderTarget_ || iconFile_.isEmpty()) return S_OK;
     const float h = Height();
-    iconRect_ = RectF {margin_, margin_, h - margin_, h - margin_};
+    iconRect_ = RectF { margin_, margin_, h - margin_, h - margin_ };
     if (icon_) return S_OK;
     return LoadWidgetIcon(renderTarget_.Get(), iconFile_, iconRect_, &icon_);
 }
@@ -232,7 +241,9 @@ HRESULT Text::CreateTextLayout()
     ComPtr<TextFactory> factory;
     HRESULT hr = GetTextFactory(&factory);
     const float scale = ScreenScaleFactor();
-    if (SUCCEEDED(hr)) hr = factory->CreateTextLayout(text_, textFormat_.Get(), 180.0f / scale, 40.0f / scale - margin_, &textLayout_);
+    if (SUCCEEDED(hr))
+        hr = factory->CreateTextLayout(
+            text_, textFormat_.Get(), 180.0f / scale, 40.0f / scale - margin_, &textLayout_);
     return hr;
 }
 
@@ -250,7 +261,8 @@ HRESULT Text::ReleaseLayout()
     return S_OK;
 }
 
-HRESULT Text::OnMessageReceived(IWindow *window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT *result)
+HRESULT Text::OnMessageReceived(
+    IWindow *window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT *result)
 {
     if (message == kWidgetReadyMessage) {
         FinishInitialisation();
@@ -317,7 +329,8 @@ HRESULT Text::OnSize(WORD, WORD)
     std::lock_guard guard(lock_);
     if (!renderTarget_ || !surface_) return S_OK;
     const QSize pixels = surface_->PixelSize();
-    return renderTarget_->Resize(SizeU {static_cast<std::uint32_t>(pixels.width()), static_cast<std::uint32_t>(pixels.height())});
+    return renderTarget_->Resize(SizeU {
+        static_cast<std::uint32_t>(pixels.width()), static_cast<std::uint32_t>(pixels.height()) });
 }
 
 } // namespace Zivi

@@ -26,7 +26,7 @@ class Text : public IText,
              public WindowApiHelpers::WindowMessageHandler {
 public:
     using Interfaces = InterfaceList<IText, WindowApiHelpers::IWindowLayoutChild, IInitializable,
-                                     WindowApiHelpers::IWindowMessageHandler>;
+        WindowApiHelpers::IWindowMessageHandler>;
     DOCUVIO_UNKNOWN_OVERRIDES
 
     HRESULT SetIconResource(int id) override;
@@ -35,8 +35,8 @@ public:
     HRESULT ShowText(const QString &text, int lines) override;
     HRESULT SetBorderColor(float r, float g, float b, float a) override;
     HRESULT SetTextColor(float r, float g, float b, float a) override;
-    HRESULT SetTextFormat(const QString &family, const QString &collection, int weight, int style, int stretch,
-                          float size, const QString &locale) override;
+    HRESULT SetTextFormat(const QString &family, const QString &collection, int weight, int style,
+        int stretch, float size, const QString &locale) override;
     HRESULT DrawClientArea() override;
     HRESULT CreateDeviceResources() override;
     HRESULT CreateFactories() override;
@@ -49,8 +49,8 @@ public:
     HRESULT ReleaseLayout() override;
     HRESULT Initialize() override;
 
-    HRESULT OnMessageReceived(WindowApiHelpers::IWindow *window, UINT message, WPARAM wParam, LPARAM lParam,
-                              LRESULT *result) override;
+    HRESULT OnMessageReceived(WindowApiHelpers::IWindow *window, UINT message, WPARAM wParam,
+        LPARAM lParam, LRESULT *result) override;
     HRESULT OnCreate() override;
     HRESULT OnRender() override;
     HRESULT OnSize(WORD width, WORD height) override;
@@ -83,9 +83,9 @@ private:
     float fontSize_;
     Platform::Point2F textOrigin_;
     float margin_;
-    Platform::ColorF backgroundColor_ {0.9254902f, 0.9254902f, 0.9254902f, 1.0f};
-    Platform::ColorF frameColor_ {0, 0, 0, 1};
-    Platform::ColorF textColor_ {0, 0, 0, 1};
+    Platform::ColorF backgroundColor_ { 0.9254902f, 0.9254902f, 0.9254902f, 1.0f };
+    Platform::ColorF frameColor_ { 0, 0, 0, 1 };
+    Platform::ColorF textColor_ { 0, 0, 0, 1 };
     std::shared_ptr<Platform::PresentSurface> surface_;
     ComPtr<Platform::RenderTarget> renderTarget_;
     ComPtr<Platform::SolidColorBrush> frameBrush_;
@@ -98,7 +98,7 @@ private:
     std::uintptr_t timerId_ = 0;
     bool visible_ = false;
     ReadyEvent ready_;
-    std::atomic<bool> startupDone_ {false};
+    std::atomic<bool> startupDone_ { false };
 };
 
 } // namespace Zivi

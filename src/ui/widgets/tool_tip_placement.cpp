@@ -27,7 +27,8 @@ void PlaceToolTip(HWND tip)
     Platform::AdjustToolTipRect(tip, &rect);
     POINT cursor;
     if (!Platform::GetCursorPos(&cursor)) return;
-    const POINT place = ToolTipPosition(cursor, rect.right - rect.left, rect.bottom - rect.top, Platform::GetWorkArea());
+    const POINT place = ToolTipPosition(
+        cursor, rect.right - rect.left, rect.bottom - rect.top, Platform::GetWorkArea());
     Platform::MoveWindowTo(tip, place.x, place.y);
 }
 

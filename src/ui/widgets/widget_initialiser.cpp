@@ -24,7 +24,8 @@ bool ReadyEvent::IsSet() const
 bool ReadyEvent::Wait(int milliseconds) const
 {
     std::unique_lock lock(mutex_);
-    return changed_.wait_for(lock, std::chrono::milliseconds(milliseconds), [this] { return set_; });
+    return changed_.wait_for(
+        lock, std::chrono::milliseconds(milliseconds), [this] { return set_; });
 }
 
 void StartInitialiserThread(std::function<void()> work)

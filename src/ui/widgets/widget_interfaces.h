@@ -14,7 +14,7 @@ enum class ButtonState : int {
     Normal = 2,
     Pushed = 3,
     Selected = 4, // "on" toggles, the current tool or mode
-    Inert = 5,    // drawn normally but takes no hover or click (a label icon)
+    Inert = 5, // drawn normally but takes no hover or click (a label icon)
 };
 
 struct IButton : IUnknown {
@@ -70,8 +70,9 @@ struct IText : IUnknown {
     virtual HRESULT ShowText(const QString &text, int lines) = 0;
     virtual HRESULT SetBorderColor(float r, float g, float b, float a) = 0;
     virtual HRESULT SetTextColor(float r, float g, float b, float a) = 0;
-    virtual HRESULT SetTextFormat(const QString &family, const QString &collection, int weight, int style,
-                                  int stretch, float size, const QString &locale) = 0;
+    virtual HRESULT SetTextFormat(const QString &family, const QString &collection, int weight,
+        int style, int stretch, float size, const QString &locale)
+        = 0;
     virtual HRESULT DrawClientArea() = 0;
     virtual HRESULT CreateDeviceResources() = 0;
     virtual HRESULT CreateFactories() = 0;

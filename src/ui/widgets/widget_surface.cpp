@@ -21,17 +21,19 @@ HRESULT CreateWidgetRenderTarget(PresentSurface *surface, ComPtr<RenderTarget> *
 }
 
 namespace {
-SizeU PixelSizeOf(RenderTarget *target, const RectF &rect)
-{
-    float dpiX = 96, dpiY = 96;
-    target->GetDpi(&dpiX, &dpiY);
-    const auto width = std::lround((rect.right - rect.left) * dpiX / 96.0f);
-    const auto height = std::lround((rect.bottom - rect.top) * dpiY / 96.0f);
-    return SizeU {static_cast<std::uint32_t>(std::max(1L, width)), static_cast<std::uint32_t>(std::max(1L, height))};
-}
+    SizeU PixelSizeOf(RenderTarget *target, const RectF &rect)
+    {
+        float dpiX = 96, dpiY = 96;
+        target->GetDpi(&dpiX, &dpiY);
+        const auto width = std::lround((rect.right - rect.left) * dpiX / 96.0f);
+        const auto height = std::lround((rect.bottom - rect.top) * dpiY / 96.0f);
+        return SizeU { static_cast<std::uint32_t>(std::max(1L, width)),
+            static_cast<std::uint32_t>(std::max(1L, height)) };
+    }
 } // namespace
 
-HRESULT LoadWidgetIcon(RenderTarget *target, const QString &path, const RectF &rect, ComPtr<Bitmap> *out)
+HRESULT LoadWidgetIcon(
+    RenderTarget *target, const QString &path, const RectF &rect, ComPtr<Bitmap> *out)
 {
     if (!target) return E_POINTER;
     const SizeU size = PixelSizeOf(target, rect);
@@ -49,21 +51,23 @@ RectF PixelAlignedIconRect(Bitmap *icon, const RectF &rect)
 {
     if (!icon) return rect;
     const SizeF size = icon->GetSize();
-    if (std::fabs(size.width - (rect.right - rect.left)) > 1.0f || std::fabs(size.height - (rect.bottom - rect.top)) > 1.0f)
+    if (std::fabs(size.width - (rect.right - rect.left)) > 1.0f
+        || std::fabs(size.height - (rect.bottom - rect.top)) > 1.0f)
         return rect;
     const float left = std::round(rect.left);
     const float top = std::round(rect.top);
-    return RectF {left, top, left + size.width, top + size.height};
+    return RectF { left, top, left + size.width, top + size.height };
 }
 
 void RequestWidgetPaint(WindowApiHelpers::IWindow *window)
 {
     HWND hwnd = nullptr;
-    if (window && SUCCEEDED(window->GetWindowHandle(&hwnd)) && hwnd) PostMessage(hwnd, WM_PAINT, 0, 0);
+    if (window && SUCCEEDED(window->GetWindowHandle(&hwnd)) && hwnd)
+        PostMessage(hwnd, WM_PAINT, 0, 0);
 }
 
-HRESULT FinishWidgetDraw(ComPtr<RenderTarget> *target, WindowApiHelpers::IWindow *window, const char *unit,
-                         int failedLine, int endDrawLine)
+HRESULT FinishWidgetDraw(ComPtr<RenderTarget> *target, WindowApiHelpers::IWindow *window,
+    const char *unit, int failedLine, int endDrawLine)
 {
     HRESULT hr = (*target)->EndDraw();
     if (hr == kGraphicsRecreateTarget) *target = nullptr;

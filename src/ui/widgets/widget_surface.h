@@ -12,15 +12,16 @@
 namespace Zivi {
 
 // A software window render target over the window's present surface, at the surface size.
-HRESULT CreateWidgetRenderTarget(Platform::PresentSurface *surface, ComPtr<Platform::RenderTarget> *out);
+HRESULT CreateWidgetRenderTarget(
+    Platform::PresentSurface *surface, ComPtr<Platform::RenderTarget> *out);
 
 // Loads a picture file for drawing into rect: scaled once, with cubic interpolation, to the
 // pixel size of rect, so that a shrunken icon stays sharp.
-HRESULT LoadWidgetIcon(Platform::RenderTarget *target, const QString &path, const Platform::RectF &rect,
-                       ComPtr<Platform::Bitmap> *out);
+HRESULT LoadWidgetIcon(Platform::RenderTarget *target, const QString &path,
+    const Platform::RectF &rect, ComPtr<Platform::Bitmap> *out);
 // The same for a picture registered as a program resource of type "PNG".
 HRESULT LoadWidgetIconResource(Platform::RenderTarget *target, int id, const Platform::RectF &rect,
-                               ComPtr<Platform::Bitmap> *out);
+    ComPtr<Platform::Bitmap> *out);
 
 // Where to draw an icon loaded for rect: when the picture already has the rectangle's size,
 // the rectangle moved onto whole pixels, so the picture is copied, not resampled.
@@ -29,7 +30,7 @@ Platform::RectF PixelAlignedIconRect(Platform::Bitmap *icon, const Platform::Rec
 // Ends the frame. A lost target is discarded; a failed frame is logged, the window is asked
 // to paint again later (never from inside this paint) and E_FAIL comes back.
 HRESULT FinishWidgetDraw(ComPtr<Platform::RenderTarget> *target, WindowApiHelpers::IWindow *window,
-                         const char *unit, int failedLine, int endDrawLine);
+    const char *unit, int failedLine, int endDrawLine);
 
 // A paint request that arrives through the message queue.
 void RequestWidgetPaint(WindowApiHelpers::IWindow *window);
