@@ -303,8 +303,8 @@ HRESULT Button::OnCreate()
     if (!hwnd) return E_FAIL;
     surface_ = hwnd->Surface();
     // The thread keeps the button alive until it is done.
-    ComPtr<IButton> self(static_cast<IButton *>(this));
-    StartInitialiserThread([self, this] { RunInitialiser(); });
+    StartInitialiserThread(
+        ComPtr<IUnknown>(static_cast<IButton *>(this)), [this] { RunInitialiser(); });
     return S_OK;
 }
 

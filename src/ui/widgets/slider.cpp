@@ -362,8 +362,8 @@ HRESULT Slider::OnCreate()
     if (WindowObject()) WindowObject()->GetWindowHandle(&hwnd);
     if (!hwnd) return E_FAIL;
     surface_ = hwnd->Surface();
-    ComPtr<ISlider> self(static_cast<ISlider *>(this));
-    StartInitialiserThread([self, this] { RunInitialiser(); });
+    StartInitialiserThread(
+        ComPtr<IUnknown>(static_cast<ISlider *>(this)), [this] { RunInitialiser(); });
     return S_OK;
 }
 

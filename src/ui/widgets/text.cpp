@@ -314,8 +314,8 @@ HRESULT Text::OnCreate()
     if (WindowObject()) WindowObject()->GetWindowHandle(&hwnd);
     if (!hwnd) return E_FAIL;
     surface_ = hwnd->Surface();
-    ComPtr<IText> self(static_cast<IText *>(this));
-    StartInitialiserThread([self, this] { RunInitialiser(); });
+    StartInitialiserThread(
+        ComPtr<IUnknown>(static_cast<IText *>(this)), [this] { RunInitialiser(); });
     return S_OK;
 }
 

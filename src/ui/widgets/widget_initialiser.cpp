@@ -4,6 +4,8 @@
 #include <system_error>
 #include <thread>
 
+#include <QCoreApplication>
+
 namespace Zivi {
 
 void ReadyEvent::Set()
@@ -28,12 +30,22 @@ bool ReadyEvent::Wait(int milliseconds) const
         lock, std::chrono::milliseconds(milliseconds), [this] { return set_; });
 }
 
-void StartInitialiserThread(std::function<void()> work)
+void StartInitialiserThread(ComPtr<IUnknown> keepAlive, std::function<void()> work)
 {
-    try {
-        std::thread(work).detach();
-    } catch (const std::system_error &) {
+    auto run = [keepAlive, work]() mutable {
         work();
+        QCoreApplication *application = QCoreApplication::instance();
+        if (!application) return;
+        // The last reference may be this one: drop it where the widget's window lives.
+        QMetaObject::invokeMethod(
+            application, [held = std::move(keepAlive)]() mutable { held = nullptr; },
+            Qt::QueuedConnection);
+        keepAlive = nullptr;
+    };
+    try {
+        std::thread(run).detach();
+    } catch (const std::system_error &) {
+        run();
     }
 }
 

@@ -7,6 +7,7 @@
 #include <mutex>
 
 #include "platform/window/messages.h"
+#include "shell/com/com_ptr.h"
 
 namespace Zivi {
 
@@ -29,6 +30,9 @@ private:
 inline constexpr UINT kWidgetReadyMessage = WM_USER + 0x301;
 
 // Runs work on a detached thread; when no thread can be started, runs it on the caller.
-void StartInitialiserThread(std::function<void()> work);
+// keepAlive holds the widget while the thread runs and is released on the user-interface
+// thread afterwards, so that a widget whose window went away meanwhile is never destroyed
+// on the initialiser thread.
+void StartInitialiserThread(ComPtr<IUnknown> keepAlive, std::function<void()> work);
 
 } // namespace Zivi
