@@ -197,6 +197,12 @@ TEST_F(ApplicationTest, RefusedLeaveChangesNoModeAndReturnsOne)
     TestPreview::refuseLeave = true;
     EXPECT_EQ(app->OnCommand(MAKEWPARAM(1, 0), 0), S_FALSE);
     EXPECT_EQ(events, std::vector<std::string> {"preview:confirm"});
+    // The sender of the command reads the refusal from the answer.
+    events.clear();
+    EXPECT_EQ(Command(2, 4), 1);
+    EXPECT_EQ(events, std::vector<std::string> {"preview:confirm"});
+    TestPreview::refuseLeave = false;
+    EXPECT_EQ(Command(2, 4), 0);
 }
 
 TEST_F(ApplicationTest, MainWindowAndPanesStartAtTheScaledDesignGeometry)

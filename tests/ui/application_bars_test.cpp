@@ -147,7 +147,7 @@ TEST_F(ApplicationBarsTest, ToolClicksReachThePaneAndNotificationsReachTheBars)
 // Disabled until the main window answers a refused switch with 1: the router returns S_FALSE
 // from OnCommand, but the window procedure's answer to WM_COMMAND stays 0, so the top bar
 // cannot tell a refusal from a switch. (The top bar's own rule is tested in bar_test.cpp.)
-TEST_F(ApplicationBarsTest, DISABLED_RefusedSwitchLeavesLiveModeSelected)
+TEST_F(ApplicationBarsTest, RefusedSwitchLeavesLiveModeSelected)
 {
     preview->refuseLeave = true;
     Click(top->PlaybackButton());

@@ -139,7 +139,10 @@ HRESULT QuarvelApplication::OnMessageReceived(IWindow *window, UINT message, WPA
         HandleDisplayState(wParam, lParam);
     else if (message == WM_WTSSESSION_CHANGE)
         HandleSessionChange(wParam);
-    return WindowApplication::OnMessageReceived(window, message, wParam, lParam, result);
+    const HRESULT hr = WindowApplication::OnMessageReceived(window, message, wParam, lParam, result);
+    // The bar that asked for a mode switch reads a refusal from the answer: 1 when refused.
+    if (message == WM_COMMAND && hr == S_FALSE) *result = 1;
+    return hr;
 }
 
 HRESULT QuarvelApplication::OnLeftMouseButtonUp(Point2F)
