@@ -3,7 +3,7 @@
 #pragma once
 
 #include "platform/window/messages.h"
-#include "ui/bars/status_notice.h" // the notice record and its code, kNotifyStatusNotice (6)
+#include "shell/notifications/status_notice.h" // the notice record and its code, kNotifyStatusNotice (6)
 
 namespace Zivi {
 

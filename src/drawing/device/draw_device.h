@@ -23,7 +23,7 @@
 #include <vector>
 
 #include "drawing/device/committed_layer.h"
-#include "ui/bars/status_notice.h"
+#include "shell/notifications/status_notice.h"
 #include "drawing/device/view_transform.h"
 #include "drawing/device/zoom_timer.h"
 #include "drawing/operations/draw_geometry_operation_interface.h"

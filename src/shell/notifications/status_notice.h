@@ -1,6 +1,6 @@
-// The notice a pane shows on the top bar: a text of two lines (localised caption, line feed,
-// state) and a picture. Senders pass it by address with notification code 6; the top bar
-// copies it during the call.
+// A notice a pane shows on the top bar: a text of two lines (localised caption, line feed,
+// state) and a picture. It travels on the notification channel from the panes to the bars
+// (WM_COMMAND with low word 144) as code 6, by address; the top bar copies it during the call.
 #pragma once
 
 #include <QString>
