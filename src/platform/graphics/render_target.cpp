@@ -328,8 +328,12 @@ HRESULT RenderTarget::CreateCompatibleRenderTarget(SizeF desiredSize, ComPtr<Ren
     SizeU pixelSize = GetPixelSize();
     if (desiredSize.width > 0 || desiredSize.height > 0) {
         if (!(desiredSize.width >= 0 && desiredSize.height >= 0)) return E_INVALIDARG;
-        pixelSize = {static_cast<std::uint32_t>(std::ceil(desiredSize.width * dpiX_ / 96.0f - 1e-3f)),
-                     static_cast<std::uint32_t>(std::ceil(desiredSize.height * dpiY_ / 96.0f - 1e-3f))};
+        const float width = std::ceil(desiredSize.width * dpiX_ / 96.0f - 1e-3f);
+        const float height = std::ceil(desiredSize.height * dpiY_ / 96.0f - 1e-3f);
+        // Checked before the conversion: a size past the integer range would wrap round.
+        if (!(width <= float(kMaxPixelSide) && height <= float(kMaxPixelSide))) return E_OUTOFMEMORY;
+        pixelSize = {static_cast<std::uint32_t>(std::max(width, 0.0f)),
+                     static_cast<std::uint32_t>(std::max(height, 0.0f))};
     }
     if (pixelSize.width > kMaxPixelSide || pixelSize.height > kMaxPixelSide) return E_OUTOFMEMORY;
     auto pixels = NewPixels(pixelSize);

@@ -2,6 +2,8 @@
 // copies, checked on the pixels.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "last_image_surface.h"
 #include "platform/graphics/graphics_factory.h"
 #include "platform/graphics/graphics_status.h"
@@ -148,6 +150,19 @@ TEST_F(RenderTargetTest, DpiScalesDeviceIndependentPixels)
     ComPtr<RenderTarget> compatible;
     ASSERT_EQ(target_->CreateCompatibleRenderTarget({10, 10}, &compatible), S_OK);
     EXPECT_EQ(compatible->GetPixelSize(), (SizeU {20, 20})) << "the size is asked in DIPs";
+}
+
+TEST_F(RenderTargetTest, CompatibleTargetBeyondTheLargestSizeIsRefused)
+{
+    // Sizes past the pixel range must fail, not wrap round to an empty target.
+    const float infinity = std::numeric_limits<float>::infinity();
+    const SizeF sizes[] = {{4294967296.0f, 10}, {10, 4294967296.0f}, {infinity, 10}, {1e30f, 1e30f}};
+    for (const SizeF &size : sizes) {
+        ComPtr<RenderTarget> compatible;
+        EXPECT_TRUE(FAILED(target_->CreateCompatibleRenderTarget(size, &compatible)))
+            << size.width << " x " << size.height;
+        EXPECT_FALSE(compatible) << size.width << " x " << size.height;
+    }
 }
 
 TEST_F(RenderTargetTest, BitmapFromBottomUpRowsIsUpright)
