@@ -7,6 +7,7 @@
 #include "drawing/device/pen_settings.h"
 #include "drawing/device/reset_guard.h"
 #include "platform/window/native_window.h"
+#include "platform/window/screen.h"
 #include "shell/diagnostics/log.h"
 
 namespace Zivi {
@@ -265,11 +266,54 @@ HRESULT DrawDevice::ResetDevice(int force)
                 current->SetScale(targetScale_, canvasTarget_.Get());
                 current->SetFont(font_);
             }
+            PrepareTextEditor(false);
         }
     }
 
     if (ResetGuard::Leave()) StartPendingReset();
     return hr;
+}
+
+FontRecord EditorFont(const FontRecord &font)
+{
+    float dpiX = 96;
+    float dpiY = 96;
+    Platform::GetDesktopDpi(&dpiX, &dpiY);
+    FontRecord sized = font;
+    sized.size = dpiY * font.size / 72.0f;
+    return sized;
+}
+
+void DrawDevice::PrepareTextEditor(bool forceTarget)
+{
+    bool created = false;
+    if (!editor_ && textFactory_ && textFormat_) {
+        ComPtr<TextEditor> editor;
+        ComPtr<DrawingEffect> black;
+        if (SUCCEEDED(CreateTextEditor(window_, QStringLiteral("Text"), textFormat_.Get(), textFactory_.Get(), &editor))
+            && SUCCEEDED(CreateDrawingEffect(0xFF000000u, &black))) {
+            editor->SetTextEffect(black.Get());
+            editor_ = std::move(editor);
+            created = true;
+        }
+    }
+    if (!editor_) return;
+    const float k = targetScale_;
+    if (canvasTarget_ && (forceTarget || created || !textRenderTarget_ || textRenderTarget_->Target() != canvasTarget_.Get())) {
+        if (SUCCEEDED(CreateTextRenderTarget(canvasTarget_.Get(), &textRenderTarget_)))
+            editor_->SetTextRenderTarget(textRenderTarget_.Get());
+        editor_->SetFont(EditorFont(font_));
+        if (created) editor_->ResetEditor();
+        if (tools_.currentKind == OperationKind::TextBox && currentHandles_.size() >= 5)
+            editor_->SetLayoutBox(currentHandles_[0].x + 2 * k, currentHandles_[0].y + 2 * k,
+                                  currentHandles_[4].x - currentHandles_[0].x - 4 * k,
+                                  currentHandles_[4].y - currentHandles_[0].y - 4 * k, false);
+    }
+    editor_->SetScale(k);
+    const Platform::SizeU target = windowTarget_ ? windowTarget_->GetPixelSize() : Platform::SizeU {};
+    editor_->SetOffset((static_cast<float>(target.width) * k - static_cast<float>(canvasWidth_)) / 2.0f,
+                       (static_cast<float>(target.height) * k - static_cast<float>(canvasHeight_)) / 2.0f);
+    editor_->SetFont(EditorFont(font_));
 }
 
 DrawDevice::Point DrawDevice::WindowToCanvas(float x, float y)

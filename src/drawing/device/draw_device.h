@@ -10,7 +10,8 @@
 // each finished back buffer to the window's present surface, which copies it to the screen
 // on the window thread.
 //
-// The snapshot and image-file operations are defined in drawing/files (docuvio_drawing_files).
+// The snapshot and image-file operations are defined in drawing/files (docuvio_drawing_files),
+// the tool and editing operations in drawing/tools (docuvio_drawing_tools).
 #pragma once
 
 #include <QImage>
@@ -26,6 +27,7 @@
 #include "shell/notifications/status_notice.h"
 #include "drawing/device/view_transform.h"
 #include "drawing/device/zoom_timer.h"
+#include "drawing/text/text_editor.h"
 #include "drawing/operations/draw_geometry_operation_interface.h"
 #include "platform/graphics/graphics_factory.h"
 #include "platform/graphics/imaging_factory.h"
@@ -49,6 +51,13 @@ inline constexpr int kToolFreehand = 1;
 inline constexpr int kToolEraser = 3;
 inline constexpr int kToolText = 8;
 inline constexpr int kToolImportImage = 13;
+
+// Cursor icons that are not program resources: the system arrow and the text beam.
+inline constexpr int kStandardArrowCursor = 32512;
+inline constexpr int kTextBeamCursor = 32513;
+
+// The text editor's font: the size in pixels at the desktop's vertical DPI.
+FontRecord EditorFont(const FontRecord &font);
 
 class DrawDevice {
 public:
@@ -125,6 +134,41 @@ public:
     // The path the last snapshot was written to (empty before the first).
     QString LastSnapshotPath();
 
+    // --- tools and editing (drawing/tools) ---
+    // Window pixels unless named otherwise.
+    HRESULT SetTool(int tool);
+    // The result of making a new operation (S_OK when none was made).
+    HRESULT MouseDown(float x, float y);
+    HRESULT MouseMove(float x, float y);
+    HRESULT MouseUp(float x, float y);
+    HRESULT MouseEnter();
+    HRESULT MouseLeave();
+    // cursorName: "Pen" or "Eraser".
+    HRESULT StylusDown(float x, float y, const QString &cursorName);
+    HRESULT StylusMove(float x, float y, const QString &cursorName);
+    HRESULT StylusUp(float x, float y, const QString &cursorName);
+    HRESULT EraseAll();
+    HRESULT Duplicate();
+    HRESULT CutOut();
+    // The current operation's points, kind and image path; untouched without one.
+    HRESULT GetCurrentOperation(std::vector<Point> *points, OperationKind *kind, QString *path);
+    // Carries an operation over from another page whose canvas was sourceWidth × sourceHeight.
+    HRESULT RestoreOperation(std::vector<Point> points, OperationKind kind, int tool, const QString &path,
+                             std::uint32_t sourceWidth, std::uint32_t sourceHeight);
+    // (x, y) in screen DIPs; 1 when the edit menu was shown.
+    int ShowContextMenu(float x, float y);
+    HRESULT OnEditCommand(UINT id);
+    HRESULT OnChar(WPARAM character);
+    HRESULT OnKeyDown(WPARAM key);
+    // The cursor icon last set: a resource number, kStandardArrowCursor or kTextBeamCursor.
+    int CursorIcon();
+    ComPtr<TextEditor> Editor();
+    int CutCount();
+    ComPtr<Platform::Bitmap> ScreenSelectionBitmap();
+    ComPtr<Platform::Bitmap> FileSelectionBitmap();
+    // The canvas as last composed (committed layer, current operation, text editor).
+    ComPtr<Platform::Bitmap> AnnotationBitmap();
+
     // --- state shared with the tool logic ---
     struct ToolState {
         int effectiveTool = 0;
@@ -167,6 +211,21 @@ public:
     const StatusNotice &Notice() const { return notice_; }
 
 private:
+    // Tool logic helpers (drawing/tools).
+    Point PointerToCanvas(float x, float y);
+    HRESULT SetUpOperation(OperationKind kind, Point start, float strokeWidth, bool withStart = true);
+    void ShowCursor(int icon);
+    void HoverCursor(Point canvas);
+    void PointerUpCursor(Point canvas);
+    void FinishTextBox();
+    void FollowTextBox();
+    void AddPointWithLimit(Point canvas);
+    HRESULT CopySelection();
+    HRESULT PlaceSelectionCopy();
+    HRESULT AddOffsetCopyPoints(IDrawGeometryOperation *operation);
+    void PostEditState();
+    // The text editor made or refreshed for the canvas (device lock held).
+    void PrepareTextEditor(bool created);
     void ClearRedoList();
     void PostNotice(const QString &captionKey, const QString &state, const QString &icon, int number);
     void HoldZoom(bool zoomIn, int pressed);
@@ -262,6 +321,10 @@ private:
 
     ComPtr<Platform::TextFactory> textFactory_;
     ComPtr<Platform::TextFormat> textFormat_;
+
+    ComPtr<TextEditor> editor_;
+    ComPtr<TextRenderTarget> textRenderTarget_;
+    int cursorIcon_ = 0;
 
     ComPtr<IImageOperation> currentOperation_;
     std::vector<ComPtr<IImageOperation>> redoList_;

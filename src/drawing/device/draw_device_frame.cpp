@@ -154,6 +154,7 @@ HRESULT DrawDevice::ComposeAnnotation()
         if (haveLayer) canvas->DrawBitmap(committed.Get(), nullptr, 1.0f, Platform::BitmapInterpolation::Linear);
     }
     if (const auto current = DrawingOf(currentOperation_.Get())) current->Render(canvas);
+    if (tools_.effectiveTool == kToolText && editor_ && textRenderTarget_) editor_->Draw();
     HRESULT hr = canvas->EndDraw();
     canvas->GetBitmap(&annotationBitmap_);
 

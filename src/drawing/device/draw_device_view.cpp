@@ -171,6 +171,7 @@ HRESULT DrawDevice::SetTextFont(const FontRecord &font)
         fontFamily_ = font.Family();
         fontSize_ = font.size;
         if (const auto current = DrawingOf(currentOperation_.Get())) current->SetFont(font_);
+        if (editor_) editor_->SetFont(EditorFont(font_));
     }
     return Present();
 }
@@ -187,6 +188,7 @@ HRESULT DrawDevice::SetActive(int active, const Platform::ColorF *borderColor, i
         borderColor_ = *borderColor;
         if (borderBrush_) borderBrush_->SetColor(borderColor_);
     }
+    if (tools_.currentKind == OperationKind::TextBox && editor_) editor_->ResetEditor();
     tools_.currentKind = OperationKind::None;
     currentOperation_ = nullptr;
     tools_.interaction = 0;
