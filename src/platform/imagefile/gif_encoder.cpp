@@ -2,6 +2,7 @@
 
 #include <gif_lib.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "platform/graphics/graphics_status.h"
@@ -22,10 +23,20 @@ QImage ToIndexed(const QImage &straight, bool needTransparent)
 {
     const QImage opaque = straight.convertToFormat(QImage::Format_RGB32);
     QImage indexed = opaque.convertToFormat(QImage::Format_Indexed8, Qt::DiffuseDither);
-    if (needTransparent && indexed.colorCount() > 255)
-        indexed = opaque.convertToFormat(QImage::Format_Indexed8,
-                                         Qt::DiffuseDither | Qt::PreferDither);
-    return indexed;
+    if (!needTransparent || indexed.colorCount() <= 255 || indexed.isNull()) return indexed;
+    // The quantiser fills all 256 entries: drop the colour fewest opaque pixels use and map
+    // the picture onto the other 255.
+    std::vector<qint64> uses(static_cast<std::size_t>(indexed.colorCount()), 0);
+    for (int y = 0; y < straight.height(); ++y) {
+        const auto *source = reinterpret_cast<const QRgb *>(straight.constScanLine(y));
+        const uchar *index = indexed.constScanLine(y);
+        for (int x = 0; x < straight.width(); ++x)
+            if (qAlpha(source[x]) >= 128 && index[x] < uses.size()) ++uses[index[x]];
+    }
+    QList<QRgb> table = indexed.colorTable();
+    table.removeAt(std::min_element(uses.begin(), uses.end()) - uses.begin());
+    while (table.size() > 255) table.removeLast();
+    return opaque.convertToFormat(QImage::Format_Indexed8, table, Qt::DiffuseDither);
 }
 
 } // namespace
@@ -51,6 +62,7 @@ HRESULT EncodeGif(const QImage &image, QIODevice *device)
         return kImageEncodeFailed;
 
     QList<QRgb> colours = indexed.colorTable();
+    if (needTransparent && colours.size() > 255) return kImageEncodeFailed;
     int transparentIndex = -1;
     if (needTransparent) {
         transparentIndex = static_cast<int>(colours.size());

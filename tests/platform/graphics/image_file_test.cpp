@@ -145,6 +145,29 @@ TEST(ImageFileWrite, MissingFolderFails)
     EXPECT_TRUE(FAILED(Platform::WriteImageFile(dir.filePath(QStringLiteral("no/such/a.png")), TestPicture())));
 }
 
+TEST(GifWrite, ManyColoursWithTransparencyKeepOnePaletteEntryFree)
+{
+    // More colours than a GIF palette holds, and transparent pixels: the transparent entry
+    // must still fit the 256 entries, or the file cannot be read back.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("many.gif"));
+    QImage picture(32, 16, QImage::Format_ARGB32);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 32; ++x) {
+            const int n = y * 32 + x;
+            picture.setPixel(x, y, qRgb(n & 255, (n * 7) & 255, (n * 13) & 255));
+        }
+    for (int x = 0; x < 32; ++x) picture.setPixel(x, 0, qRgba(0, 0, 0, 0));
+    ASSERT_EQ(Platform::WriteImageFile(path, picture), S_OK);
+
+    QImage back;
+    ASSERT_EQ(Platform::ReadImageFile(path, &back), S_OK);
+    ASSERT_EQ(back.size(), picture.size());
+    EXPECT_EQ(qAlpha(back.pixel(5, 0)), 0);
+    EXPECT_EQ(qAlpha(back.pixel(5, 5)), 255);
+    EXPECT_LE(ChannelDistance(back.pixel(5, 5), picture.pixel(5, 5)), 64);
+}
+
 class DamagedImage : public ::testing::TestWithParam<const char *> {};
 
 TEST_P(DamagedImage, TruncatedOrCorruptFilesFailWithAStatus)
