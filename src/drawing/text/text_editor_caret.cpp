@@ -78,7 +78,7 @@ bool TextEditor::SetSelection(int mode, std::uint32_t amount, bool extend, bool 
         }
         break;
     case kMoveRight:
-        SnapTrailing(position_ + trailing_ > 0 || length == 0 ? position_ : 0);
+        SnapTrailing(position_ + trailing_);
         if (StandsInsideCrLf()) {
             position_ += trailing_ + 1;
             trailing_ = 0;
