@@ -101,6 +101,8 @@ private:
         std::uint32_t length;
     };
     Range SelectionRange() const;
+    // The cluster holding the position (length 0 at the end of the text).
+    Range ClusterAt(std::uint32_t position) const;
     HRESULT RebuildLayout(); // under lock_, after the text changed
     HRESULT InsertAt(std::uint32_t position, const QString &text);
     HRESULT DeleteRange(std::uint32_t position, std::uint32_t length);

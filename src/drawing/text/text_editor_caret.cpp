@@ -22,25 +22,34 @@ bool TextEditor::StandsInsideCrLf() const
            && text.at(caret) == u'\n';
 }
 
+TextEditor::Range TextEditor::ClusterAt(std::uint32_t position) const
+{
+    std::vector<Platform::ClusterMetrics> clusters;
+    layout_->GetClusterMetrics(&clusters);
+    std::uint32_t start = 0;
+    for (const Platform::ClusterMetrics &cluster : clusters) {
+        if (position < start + cluster.length) return {start, cluster.length};
+        start += cluster.length;
+    }
+    return {start, 0};
+}
+
 void TextEditor::SnapLeading(std::uint32_t position)
 {
-    float x = 0;
-    float y = 0;
-    Platform::HitTestMetrics hit;
-    layout_->HitTestTextPosition(position, false, &x, &y, &hit);
-    position_ = hit.textPosition;
+    position_ = ClusterAt(position).start;
     trailing_ = 0;
 }
 
 void TextEditor::SnapTrailing(std::uint32_t position)
 {
+    const Range cluster = ClusterAt(position);
+    position_ = cluster.start;
+    trailing_ = cluster.length;
     float x = 0;
     float y = 0;
     Platform::HitTestMetrics hit;
-    layout_->HitTestTextPosition(position, false, &x, &y, &hit);
-    position_ = hit.textPosition;
-    trailing_ = hit.length;
-    if (hit.width == 0 && hit.isText) {
+    layout_->HitTestTextPosition(cluster.start, false, &x, &y, &hit);
+    if (cluster.length && hit.width == 0 && hit.isText) {
         // A zero-width cluster folds the offset into the position.
         position_ += trailing_;
         trailing_ = 0;
@@ -119,12 +128,9 @@ bool TextEditor::SetSelection(int mode, std::uint32_t amount, bool extend, bool 
         break;
     case kMoveRightBy: {
         const std::uint32_t target = std::min(position_ + trailing_ + amount, length);
-        // Clamped to the end of the cluster the new position falls into.
-        float x = 0;
-        float y = 0;
-        Platform::HitTestMetrics hit;
-        layout_->HitTestTextPosition(target, false, &x, &y, &hit);
-        position_ = hit.textPosition == target ? target : std::min(hit.textPosition + hit.length, length);
+        // A position inside a cluster goes on to the cluster's end.
+        const Range cluster = ClusterAt(target);
+        position_ = cluster.start == target ? target : std::min(cluster.start + cluster.length, length);
         trailing_ = 0;
         break;
     }
