@@ -18,7 +18,10 @@ UINT TrackPopupMenu(HWND owner, const std::vector<MenuEntry> &entries, int x, in
         action->setData(static_cast<uint>(entry.id));
     }
     const QPointer<QWidget> alive(parent);
-    const QAction *picked = menu.exec(QPoint(x, y));
+    // The entry triggered while the menu is up, however it was chosen.
+    QAction *picked = nullptr;
+    QObject::connect(&menu, &QMenu::triggered, &menu, [&picked](QAction *action) { picked = action; });
+    if (QAction *returned = menu.exec(QPoint(x, y))) picked = returned;
     if (!picked) return 0;
     const UINT id = picked->data().toUInt();
     if (alive && owner) SendMessage(owner, WM_COMMAND, id, 0);

@@ -1,10 +1,17 @@
 // A draw device in a real window of the program's window layer, driven by synthesised mouse
 // events that reach it as window messages, the way the preview pane passes them on.
+#include <QApplication>
+#include <QClipboard>
 #include <QCoreApplication>
+#include <QInputMethodEvent>
+#include <QInputMethodQueryEvent>
+#include <QMenu>
 #include <QMouseEvent>
+#include <QTimer>
 #include <QPixmap>
 #include <QPointingDevice>
 
+#include "platform/editing/input_method.h"
 #include "platform/window/native_window.h"
 #include "platform/window/window_api.h"
 #include "tool_test_support.h"
@@ -23,6 +30,8 @@ LRESULT DeviceWindowProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
         case WM_LBUTTONDOWN: g_device->MouseDown(x, y); return 0;
         case WM_MOUSEMOVE: g_device->MouseMove(x, y); return 0;
         case WM_LBUTTONUP: g_device->MouseUp(x, y); return 0;
+        case WM_CHAR: g_device->OnChar(wParam); return 0;
+        case WM_COMMAND: g_device->OnEditCommand(static_cast<UINT>(LOWORD(wParam))); return 0;
         default: break;
         }
     }
@@ -119,6 +128,59 @@ TEST_F(ToolWindow, StrokeAndRectangleDrawnUndoneAndRedone)
     shown = Shown();
     EXPECT_TRUE(IsRed(shown.pixel(180, 60)));
     EXPECT_TRUE(IsBlue(shown.pixel(450, 225)));
+}
+
+TEST_F(ToolWindow, InputMethodCommitsTextAndKnowsWhereTheCaretIs)
+{
+    device->SetTool(8);
+    DragInWindow({100, 100}, {400, 250});
+    ASSERT_EQ(device->GetToolState().currentKind, OperationKind::TextBox);
+
+    // Composed text arrives committed, as typed characters.
+    QInputMethodEvent commit;
+    commit.setCommitString(QString::fromUtf16(u"\u4F60\u597D\U00020000"));
+    QCoreApplication::sendEvent(window_, &commit);
+    QString text;
+    device->Editor()->GetText(&text);
+    EXPECT_EQ(text, QString::fromUtf16(u"\u4F60\u597D\U00020000"));
+
+    // The window answers the input method with the caret's place: in the box, after the text.
+    QInputMethodQueryEvent query(Qt::ImCursorRectangle | Qt::ImEnabled);
+    QCoreApplication::sendEvent(window_, &query);
+    EXPECT_TRUE(query.value(Qt::ImEnabled).toBool());
+    const QRectF caret = query.value(Qt::ImCursorRectangle).toRectF();
+    EXPECT_GT(caret.left(), 100);
+    EXPECT_LT(caret.left(), 400);
+    EXPECT_GT(caret.top(), 95);
+    EXPECT_LT(caret.bottom(), 255);
+    EXPECT_GT(caret.height(), 5);
+}
+
+TEST_F(ToolWindow, ContextMenuInTheTextBoxOffersCopyPasteCut)
+{
+    device->SetTool(8);
+    DragInWindow({100, 100}, {400, 250});
+    for (char16_t c : std::u16string(u"menu")) device->OnChar(c);
+    device->Editor()->SetSelection(kMoveSelectAll, 0, false);
+    QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+
+    // Outside the box: no menu.
+    const QPoint outside = window_->mapToGlobal(QPoint(500, 300));
+    EXPECT_EQ(device->ShowContextMenu(static_cast<float>(outside.x()), static_cast<float>(outside.y())), 0);
+
+    QStringList entries;
+    QTimer::singleShot(0, [&entries] {
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        if (!menu) return;
+        for (QAction *action : menu->actions()) entries << action->text();
+        menu->actions().front()->trigger();
+        menu->close();
+    });
+    const QPoint inside = window_->mapToGlobal(QPoint(200, 150));
+    EXPECT_EQ(device->ShowContextMenu(static_cast<float>(inside.x()), static_cast<float>(inside.y())), 1);
+    EXPECT_EQ(entries, QStringList({QStringLiteral("Copy"), QStringLiteral("Paste"), QStringLiteral("Cut")}));
+    // The chosen entry reached the window as its command.
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("menu"));
 }
 
 } // namespace
