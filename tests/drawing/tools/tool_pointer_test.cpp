@@ -140,6 +140,27 @@ TEST_F(ToolPointer, PenWithoutToolDrawsAndItsEraserErasesFiftyWide)
     EXPECT_TRUE(Near(drawn, qRgb(255, 0, 0), 10));
 }
 
+TEST_F(ToolPointer, FreehandStrokeIsCommittedAtPointTenThousandAndOne)
+{
+    device->SetTool(1);
+    // An inactive page draws nothing on screen, which keeps ten thousand moves quick; the
+    // stroke itself is built as on an active page.
+    device->SetActive(0, nullptr, 0);
+    device->MouseDown(100, 100);
+    int move = 0;
+    // The press gives two points; each move adds one.
+    for (; move < 9998; ++move) device->MouseMove(100.0f + static_cast<float>(move % 700), 100.0f + static_cast<float>(move / 700));
+    EXPECT_EQ(device->CommittedCount(), 0);
+    EXPECT_TRUE(device->CurrentOperation());
+    device->MouseMove(300, 300); // point 10001
+    EXPECT_EQ(device->CommittedCount(), 1);
+    EXPECT_FALSE(device->CurrentOperation());
+    device->MouseMove(320, 320); // the rest of the drag draws nothing
+    device->MouseUp(320, 320);
+    EXPECT_EQ(device->CommittedCount(), 1);
+    EXPECT_FALSE(device->CurrentOperation());
+}
+
 TEST_F(ToolPointer, PenWithAToolBehavesAsTheMouse)
 {
     device->SetTool(7);
