@@ -13,29 +13,32 @@ using namespace WindowApiHelpers;
 
 namespace {
 
-constexpr const char *kDialogFont = "MS Shell Dlg";
-constexpr int kDialogFontPoints = 9;
+    constexpr const char *kDialogFont = "MS Shell Dlg";
+    constexpr int kDialogFontPoints = 9;
 
-void RegisterTemplate()
-{
-    static std::once_flag once;
-    std::call_once(once, [] {
-        const QString font = QString::fromLatin1(kDialogFont);
-        const RECT size = Platform::DialogUnitsToPixels({0, 0, 66, 13}, font, kDialogFontPoints);
-        Platform::RegisterDialogTemplate(kDrawingSizeDialogTemplate, size.right, size.bottom, [font](HWND dialog) {
-            // The list's height is that of its drop-down part; the closed list is one line.
-            RECT list = Platform::DialogUnitsToPixels({0, 0, 65, 13}, font, kDialogFontPoints);
-            Platform::CreateComboBox(dialog, kDrawingSizeList, list);
+    void RegisterTemplate()
+    {
+        static std::once_flag once;
+        std::call_once(once, [] {
+            const QString font = QString::fromLatin1(kDialogFont);
+            const RECT size
+                = Platform::DialogUnitsToPixels({ 0, 0, 66, 13 }, font, kDialogFontPoints);
+            Platform::RegisterDialogTemplate(
+                kDrawingSizeDialogTemplate, size.right, size.bottom, [font](HWND dialog) {
+                    // The list's height is that of its drop-down part; the closed list is one line.
+                    RECT list
+                        = Platform::DialogUnitsToPixels({ 0, 0, 65, 13 }, font, kDialogFontPoints);
+                    Platform::CreateComboBox(dialog, kDrawingSizeList, list);
+                });
         });
-    });
-}
+    }
 
-HWND HandleOf(IWindow *window)
-{
-    HWND hwnd = nullptr;
-    if (window) window->GetWindowHandle(&hwnd);
-    return hwnd;
-}
+    HWND HandleOf(IWindow *window)
+    {
+        HWND hwnd = nullptr;
+        if (window) window->GetWindowHandle(&hwnd);
+        return hwnd;
+    }
 
 } // namespace
 
@@ -68,11 +71,13 @@ HRESULT DrawingSizeDialogHandler::OnCommand(WPARAM wParam, LPARAM)
     GetWindowObject(self.Put());
     HWND dialog = HandleOf(self.Get());
     HWND parent = dialog ? Platform::GetParent(dialog) : nullptr;
-    if (LOWORD(wParam) != kDrawingSizeList || HIWORD(wParam) != Platform::CBN_SELCHANGE) return S_OK;
+    if (LOWORD(wParam) != kDrawingSizeList || HIWORD(wParam) != Platform::CBN_SELCHANGE)
+        return S_OK;
     const int index = Platform::ComboBoxGetCurSel(dialog, kDrawingSizeList);
     if (index == Platform::CB_ERR || !parent) return S_OK;
-    Platform::SendMessage(parent, WM_COMMAND, MAKEWPARAM(kDrawingSizeCommand, static_cast<WORD>(index)),
-                          reinterpret_cast<LPARAM>(self.Get()));
+    Platform::SendMessage(parent, WM_COMMAND,
+        MAKEWPARAM(kDrawingSizeCommand, static_cast<WORD>(index)),
+        reinterpret_cast<LPARAM>(self.Get()));
     return S_OK;
 }
 
@@ -86,7 +91,8 @@ HRESULT CreateDrawingSizeDialog(IWindow *parent, IWindow **dialog, IWindowLayout
     if (FAILED(hr)) return hr;
     ComPtr<IWindowFactory> factory;
     hr = GetSharedWindowFactory(factory.Put());
-    if (SUCCEEDED(hr)) hr = factory->CreateDialogWindow(kDrawingSizeDialogTemplate, made.Get(), parent, dialog);
+    if (SUCCEEDED(hr))
+        hr = factory->CreateDialogWindow(kDrawingSizeDialogTemplate, made.Get(), parent, dialog);
     if (SUCCEEDED(hr) && handler) {
         *handler = made.Get();
         (*handler)->AddRef();

@@ -19,12 +19,13 @@ struct DrawingSize {
     std::uint32_t width;
     std::uint32_t height;
 };
-inline constexpr DrawingSize kDrawingSizes[] = {{u"16:9", 1920, 1080}, {u"4:3", 1920, 1440}};
+inline constexpr DrawingSize kDrawingSizes[] = { { u"16:9", 1920, 1080 }, { u"4:3", 1920, 1440 } };
 
 class DrawingSizeDialogHandler : public WindowApiHelpers::IWindowLayoutChild,
                                  public WindowApiHelpers::DialogMessageHandler {
 public:
-    using Interfaces = InterfaceList<WindowApiHelpers::IWindowLayoutChild, WindowApiHelpers::IWindowMessageHandler>;
+    using Interfaces = InterfaceList<WindowApiHelpers::IWindowLayoutChild,
+        WindowApiHelpers::IWindowMessageHandler>;
     DOCUVIO_UNKNOWN_OVERRIDES
 
     HRESULT SetLayoutHost(WindowApiHelpers::IWindow *host) override;
@@ -43,7 +44,7 @@ private:
 };
 
 // Registers dialog template 101 (once) and makes the dialog as a child of the parent.
-HRESULT CreateDrawingSizeDialog(WindowApiHelpers::IWindow *parent, WindowApiHelpers::IWindow **dialog,
-                                WindowApiHelpers::IWindowLayoutChild **handler = nullptr);
+HRESULT CreateDrawingSizeDialog(WindowApiHelpers::IWindow *parent,
+    WindowApiHelpers::IWindow **dialog, WindowApiHelpers::IWindowLayoutChild **handler = nullptr);
 
 } // namespace Zivi

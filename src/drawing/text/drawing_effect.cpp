@@ -6,8 +6,9 @@ namespace Zivi {
 
 Platform::ColorF DrawingEffect::GetColorF() const
 {
-    return {static_cast<float>((argb_ >> 16) & 0xFF) / 255.0f, static_cast<float>((argb_ >> 8) & 0xFF) / 255.0f,
-            static_cast<float>(argb_ & 0xFF) / 255.0f, static_cast<float>(argb_ >> 24) / 255.0f};
+    return { static_cast<float>((argb_ >> 16) & 0xFF) / 255.0f,
+        static_cast<float>((argb_ >> 8) & 0xFF) / 255.0f, static_cast<float>(argb_ & 0xFF) / 255.0f,
+        static_cast<float>(argb_ >> 24) / 255.0f };
 }
 
 HRESULT CreateDrawingEffect(std::uint32_t argb, ComPtr<DrawingEffect> *out)

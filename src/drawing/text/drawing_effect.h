@@ -15,7 +15,10 @@ public:
     static constexpr IID kIid = MakeGuid("4B8E2A61-7C3D-4F95-A1E6-2D0C9B7F5E38");
     using Interfaces = InterfaceList<DrawingEffect>;
 
-    explicit DrawingEffect(std::uint32_t argb) : argb_(argb) {}
+    explicit DrawingEffect(std::uint32_t argb)
+        : argb_(argb)
+    {
+    }
 
     std::uint32_t GetColor() const { return argb_; }
     // (r, g, b) from the low three bytes, alpha = top byte / 255.

@@ -10,44 +10,55 @@ namespace Zivi {
 
 namespace {
 
-// The one text that every editor of the process edits.
-std::recursive_mutex &SharedTextLock()
-{
-    static std::recursive_mutex lock;
-    return lock;
-}
-QString &SharedText()
-{
-    static QString text;
-    return text;
-}
-QString CopyOfSharedText()
-{
-    std::lock_guard lock(SharedTextLock());
-    return SharedText();
-}
+    // The one text that every editor of the process edits.
+    std::recursive_mutex &SharedTextLock()
+    {
+        static std::recursive_mutex lock;
+        return lock;
+    }
+    QString &SharedText()
+    {
+        static QString text;
+        return text;
+    }
+    QString CopyOfSharedText()
+    {
+        std::lock_guard lock(SharedTextLock());
+        return SharedText();
+    }
 
-Platform::TextRange Whole(const QString &text) { return {0, static_cast<std::uint32_t>(text.size())}; }
+    Platform::TextRange Whole(const QString &text)
+    {
+        return { 0, static_cast<std::uint32_t>(text.size()) };
+    }
 
-void ApplyFont(Platform::TextLayout *layout, const FontRecord &font, Platform::TextRange range)
-{
-    if (font.familyName[0]) layout->SetFontFamilyName(font.Family(), range);
-    layout->SetLocaleName(font.Locale(), range);
-    layout->SetFontWeight(font.weight, range);
-    layout->SetFontStyle(static_cast<Platform::FontStyle>(std::clamp(font.style, 0, 2)), range);
-    layout->SetFontStretch(std::clamp(font.stretch, 1, 9), range);
-    if (font.size > 0) layout->SetFontSize(font.size, range);
-    layout->SetUnderline(font.underline != 0, range);
-    layout->SetStrikethrough(font.strikethrough != 0, range);
-}
+    void ApplyFont(Platform::TextLayout *layout, const FontRecord &font, Platform::TextRange range)
+    {
+        if (font.familyName[0]) layout->SetFontFamilyName(font.Family(), range);
+        layout->SetLocaleName(font.Locale(), range);
+        layout->SetFontWeight(font.weight, range);
+        layout->SetFontStyle(static_cast<Platform::FontStyle>(std::clamp(font.style, 0, 2)), range);
+        layout->SetFontStretch(std::clamp(font.stretch, 1, 9), range);
+        if (font.size > 0) layout->SetFontSize(font.size, range);
+        layout->SetUnderline(font.underline != 0, range);
+        layout->SetStrikethrough(font.strikethrough != 0, range);
+    }
 
-constexpr bool IsHighSurrogate(char16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
-constexpr bool IsLowSurrogate(char16_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
+    constexpr bool IsHighSurrogate(char16_t unit)
+    {
+        return unit >= 0xD800 && unit <= 0xDBFF;
+    }
+    constexpr bool IsLowSurrogate(char16_t unit)
+    {
+        return unit >= 0xDC00 && unit <= 0xDFFF;
+    }
 
 } // namespace
 
 TextEditor::TextEditor(HWND window, Platform::TextFormat *format, Platform::TextFactory *factory)
-    : window_(window), factory_(factory), format_(format)
+    : window_(window)
+    , factory_(factory)
+    , format_(format)
 {
     const Platform::FontDescription &base = format->Font();
     font_.SetFamily(base.family);
@@ -60,7 +71,7 @@ TextEditor::TextEditor(HWND window, Platform::TextFormat *format, Platform::Text
 }
 
 HRESULT CreateTextEditor(HWND window, const QString & /*name*/, Platform::TextFormat *format,
-                         Platform::TextFactory *factory, ComPtr<TextEditor> *out)
+    Platform::TextFactory *factory, ComPtr<TextEditor> *out)
 {
     if (!out) return E_POINTER;
     *out = nullptr;
@@ -137,7 +148,7 @@ HRESULT TextEditor::SetLayoutBox(float x, float y, float width, float height, bo
             selectAll = true;
             fresh_ = false;
         }
-        box_ = {x, y, x + std::max(width, 0.0f), y + std::max(height, 0.0f)};
+        box_ = { x, y, x + std::max(width, 0.0f), y + std::max(height, 0.0f) };
         const HRESULT hr = RebuildLayout();
         if (FAILED(hr)) return hr;
     }
@@ -157,8 +168,8 @@ HRESULT TextEditor::RebuildLayout()
     // each character keeps the colour it had (the device's text effect where it had none).
     const QString text = CopyOfSharedText();
     ComPtr<Platform::TextLayout> layout;
-    const HRESULT hr = factory_->CreateTextLayout(text, format_.Get(), box_.right - box_.left,
-                                                  box_.bottom - box_.top, &layout);
+    const HRESULT hr = factory_->CreateTextLayout(
+        text, format_.Get(), box_.right - box_.left, box_.bottom - box_.top, &layout);
     if (FAILED(hr)) return hr;
     ApplyFont(layout.Get(), font_, Whole(text));
     if (textEffect_) layout->SetDrawingEffect(textEffect_.Get(), Whole(text));
@@ -189,7 +200,8 @@ HRESULT TextEditor::DeleteRange(std::uint32_t position, std::uint32_t length)
         std::lock_guard textLock(SharedTextLock());
         QString &text = SharedText();
         if (position >= static_cast<std::uint32_t>(text.size())) return S_OK;
-        text.remove(position, std::min<std::uint32_t>(length, static_cast<std::uint32_t>(text.size()) - position));
+        text.remove(position,
+            std::min<std::uint32_t>(length, static_cast<std::uint32_t>(text.size()) - position));
     }
     return RebuildLayout();
 }
@@ -198,7 +210,7 @@ TextEditor::Range TextEditor::SelectionRange() const
 {
     const std::uint32_t caret = position_ + trailing_;
     const std::uint32_t start = std::min(anchor_, caret);
-    return {start, std::max(anchor_, caret) - start};
+    return { start, std::max(anchor_, caret) - start };
 }
 
 void TextEditor::DeleteSelection()
@@ -206,7 +218,8 @@ void TextEditor::DeleteSelection()
     std::lock_guard lock(lock_);
     const Range range = SelectionRange();
     if (range.length == 0) return;
-    if (SUCCEEDED(DeleteRange(range.start, range.length))) SetSelection(kMoveAbsoluteLeading, range.start, false);
+    if (SUCCEEDED(DeleteRange(range.start, range.length)))
+        SetSelection(kMoveAbsoluteLeading, range.start, false);
 }
 
 HRESULT TextEditor::OnMouseButton(UINT message, float x, float y)
@@ -280,27 +293,44 @@ HRESULT TextEditor::OnKeyDown(UINT key, bool shift, bool control)
         if (caret >= 2) {
             const char16_t before = text.at(caret - 1).unicode();
             const char16_t twoBefore = text.at(caret - 2).unicode();
-            if ((IsLowSurrogate(before) && IsHighSurrogate(twoBefore)) || (before == u'\n' && twoBefore == u'\r'))
+            if ((IsLowSurrogate(before) && IsHighSurrogate(twoBefore))
+                || (before == u'\n' && twoBefore == u'\r'))
                 count = 2;
         }
-        if (SUCCEEDED(DeleteRange(caret - count, count))) SetSelection(kMoveAbsoluteLeading, caret - count, false);
+        if (SUCCEEDED(DeleteRange(caret - count, count)))
+            SetSelection(kMoveAbsoluteLeading, caret - count, false);
         break;
     }
     case VK_RETURN: {
         DeleteSelection();
         const std::uint32_t caret = position_ + trailing_;
-        if (SUCCEEDED(InsertAt(caret, QStringLiteral("\r\n")))) SetSelection(kMoveAbsoluteLeading, caret + 2, false);
+        if (SUCCEEDED(InsertAt(caret, QStringLiteral("\r\n"))))
+            SetSelection(kMoveAbsoluteLeading, caret + 2, false);
         break;
     }
-    case VK_END: SetSelection(control ? kMoveTextEnd : kMoveLineEnd, 0, shift); break;
-    case VK_HOME: SetSelection(control ? kMoveTextStart : kMoveLineStart, 0, shift); break;
-    case VK_LEFT: SetSelection(control ? kMoveWordLeft : kMoveLeft, 0, shift); break;
-    case VK_RIGHT: SetSelection(control ? kMoveWordRight : kMoveRight, 0, shift); break;
-    case VK_UP: SetSelection(kMoveUp, 0, shift); break;
-    case VK_DOWN: SetSelection(kMoveDown, 0, shift); break;
+    case VK_END:
+        SetSelection(control ? kMoveTextEnd : kMoveLineEnd, 0, shift);
+        break;
+    case VK_HOME:
+        SetSelection(control ? kMoveTextStart : kMoveLineStart, 0, shift);
+        break;
+    case VK_LEFT:
+        SetSelection(control ? kMoveWordLeft : kMoveLeft, 0, shift);
+        break;
+    case VK_RIGHT:
+        SetSelection(control ? kMoveWordRight : kMoveRight, 0, shift);
+        break;
+    case VK_UP:
+        SetSelection(kMoveUp, 0, shift);
+        break;
+    case VK_DOWN:
+        SetSelection(kMoveDown, 0, shift);
+        break;
     case VK_INSERT:
-        if (control) CopyToClipboard();
-        else if (shift) PasteFromClipboard();
+        if (control)
+            CopyToClipboard();
+        else if (shift)
+            PasteFromClipboard();
         break;
     case VK_DELETE: {
         const Range range = SelectionRange();
@@ -332,7 +362,8 @@ HRESULT TextEditor::OnKeyDown(UINT key, bool shift, bool control)
             DeleteSelection();
         }
         break;
-    default: break;
+    default:
+        break;
     }
     return S_OK;
 }
@@ -341,13 +372,18 @@ HRESULT TextEditor::OnEditCommand(UINT id)
 {
     std::lock_guard lock(lock_);
     switch (id) {
-    case kEditCopy: CopyToClipboard(); break;
-    case kEditPaste: PasteFromClipboard(); break;
+    case kEditCopy:
+        CopyToClipboard();
+        break;
+    case kEditPaste:
+        PasteFromClipboard();
+        break;
     case kEditCut:
         CopyToClipboard();
         DeleteSelection();
         break;
-    default: return E_INVALIDARG;
+    default:
+        return E_INVALIDARG;
     }
     return S_OK;
 }

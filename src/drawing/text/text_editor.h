@@ -94,8 +94,8 @@ public:
     Platform::Point2F CompositionPoint();
 
 private:
-    friend HRESULT CreateTextEditor(HWND, const QString &, Platform::TextFormat *, Platform::TextFactory *,
-                                    ComPtr<TextEditor> *);
+    friend HRESULT CreateTextEditor(HWND, const QString &, Platform::TextFormat *,
+        Platform::TextFactory *, ComPtr<TextEditor> *);
     struct Range {
         std::uint32_t start;
         std::uint32_t length;
@@ -127,7 +127,8 @@ private:
     ComPtr<DrawingEffect> caret_;
     ComPtr<DrawingEffect> textEffect_;
     ComPtr<TextRenderTarget> renderTarget_;
-    Platform::RectF box_ {}; // left, top and the layout's maximum size as right - left, bottom - top
+    Platform::RectF
+        box_ {}; // left, top and the layout's maximum size as right - left, bottom - top
     std::uint32_t anchor_ = 0;
     std::uint32_t position_ = 0;
     std::uint32_t trailing_ = 0;
@@ -142,6 +143,6 @@ private:
 
 // A new editor of the shared text, laid out with the format, 1 × 1 in size.
 HRESULT CreateTextEditor(HWND window, const QString &name, Platform::TextFormat *format,
-                         Platform::TextFactory *factory, ComPtr<TextEditor> *out);
+    Platform::TextFactory *factory, ComPtr<TextEditor> *out);
 
 } // namespace Zivi

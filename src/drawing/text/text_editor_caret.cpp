@@ -10,16 +10,16 @@
 namespace Zivi {
 
 namespace {
-// The caret is drawn this wide (window pixels); the platform has no caret width setting.
-constexpr float kCaretWidth = 2.0f;
+    // The caret is drawn this wide (window pixels); the platform has no caret width setting.
+    constexpr float kCaretWidth = 2.0f;
 } // namespace
 
 bool TextEditor::StandsInsideCrLf() const
 {
     const QString text = layout_->GetText();
     const std::uint32_t caret = position_ + trailing_;
-    return caret > 0 && caret < static_cast<std::uint32_t>(text.size()) && text.at(caret - 1) == u'\r'
-           && text.at(caret) == u'\n';
+    return caret > 0 && caret < static_cast<std::uint32_t>(text.size())
+        && text.at(caret - 1) == u'\r' && text.at(caret) == u'\n';
 }
 
 TextEditor::Range TextEditor::ClusterAt(std::uint32_t position) const
@@ -28,10 +28,10 @@ TextEditor::Range TextEditor::ClusterAt(std::uint32_t position) const
     layout_->GetClusterMetrics(&clusters);
     std::uint32_t start = 0;
     for (const Platform::ClusterMetrics &cluster : clusters) {
-        if (position < start + cluster.length) return {start, cluster.length};
+        if (position < start + cluster.length) return { start, cluster.length };
         start += cluster.length;
     }
-    return {start, 0};
+    return { start, 0 };
 }
 
 void TextEditor::SnapLeading(std::uint32_t position)
@@ -113,7 +113,8 @@ bool TextEditor::SetSelection(int mode, std::uint32_t amount, bool extend, bool 
             layout_->GetMetrics(&metrics);
             lineTop = metrics.top;
         }
-        for (std::size_t i = 0; i < target; ++i) lineTop += lines[i].height;
+        for (std::size_t i = 0; i < target; ++i)
+            lineTop += lines[i].height;
         top = lineTop;
         bool trailing = false;
         bool inside = false;
@@ -130,7 +131,8 @@ bool TextEditor::SetSelection(int mode, std::uint32_t amount, bool extend, bool 
         const std::uint32_t target = std::min(position_ + trailing_ + amount, length);
         // A position inside a cluster goes on to the cluster's end.
         const Range cluster = ClusterAt(target);
-        position_ = cluster.start == target ? target : std::min(cluster.start + cluster.length, length);
+        position_
+            = cluster.start == target ? target : std::min(cluster.start + cluster.length, length);
         trailing_ = 0;
         break;
     }
@@ -140,7 +142,7 @@ bool TextEditor::SetSelection(int mode, std::uint32_t amount, bool extend, bool 
         layout_->GetClusterMetrics(&clusters);
         const std::uint32_t caret = position_ + trailing_;
         // Positions before which a line may break: after each cluster that allows a wrap.
-        std::vector<std::uint32_t> boundaries {0};
+        std::vector<std::uint32_t> boundaries { 0 };
         std::uint32_t at = 0;
         for (const Platform::ClusterMetrics &cluster : clusters) {
             at += cluster.length;
@@ -173,7 +175,8 @@ bool TextEditor::SetSelection(int mode, std::uint32_t amount, bool extend, bool 
             trailing_ = 0;
         } else {
             const std::uint32_t end = lineStart + lines[line].length - lines[line].newlineLength;
-            if (end > lineStart) SnapTrailing(end - 1);
+            if (end > lineStart)
+                SnapTrailing(end - 1);
             else {
                 position_ = end;
                 trailing_ = 0;
@@ -202,7 +205,8 @@ bool TextEditor::SetSelection(int mode, std::uint32_t amount, bool extend, bool 
         trailing_ = 0;
         extend = true;
         break;
-    default: return false;
+    default:
+        return false;
     }
     if (position_ + trailing_ > length) {
         position_ = length;
@@ -254,7 +258,7 @@ Platform::RectF TextEditor::CaretRectLocked() const
     const float left = x - kCaretWidth / 2.0f + box_.left - 0.5f;
     const float right = left + kCaretWidth * scale_ + 0.5f;
     const float top = y + box_.top;
-    return {left, top, right, top + height};
+    return { left, top, right, top + height };
 }
 
 void TextEditor::UpdateCaret()
@@ -264,7 +268,7 @@ void TextEditor::UpdateCaret()
     if (!window_ || scale_ <= 0) return;
     const Platform::Point2F at = CompositionPoint();
     const float height = (caret.bottom - caret.top) / scale_;
-    Platform::SetInputMethodCaret(window_, {at.x, at.y - height, at.x + kCaretWidth, at.y});
+    Platform::SetInputMethodCaret(window_, { at.x, at.y - height, at.x + kCaretWidth, at.y });
 }
 
 Platform::Point2F TextEditor::CompositionPoint()
@@ -276,7 +280,7 @@ Platform::Point2F TextEditor::CompositionPoint()
     layout_->HitTestTextPosition(position_, trailing_ != 0, &x, &y, &hit);
     const Platform::RectF caret = CaretRectLocked();
     const float scale = scale_ > 0 ? scale_ : 1.0f;
-    return {(x + box_.left + offset_.x) / scale, (caret.bottom + offset_.y) / scale};
+    return { (x + box_.left + offset_.x) / scale, (caret.bottom + offset_.y) / scale };
 }
 
 std::uint32_t TextEditor::CaretAnchor()
@@ -319,7 +323,7 @@ HRESULT TextEditor::SetScale(float scale)
 HRESULT TextEditor::SetOffset(float x, float y)
 {
     std::lock_guard lock(lock_);
-    offset_ = {x, y};
+    offset_ = { x, y };
     return S_OK;
 }
 

@@ -24,7 +24,9 @@ HRESULT TextEditor::Draw()
         layout_->HitTestTextRange(range.start, range.length, box_.left, box_.top, &ranges);
         target->SetAntialiasing(false);
         for (const Platform::HitTestMetrics &r : ranges)
-            if (r.isText) target->FillRectangle({r.left, r.top, r.left + r.width, r.top + r.height}, selection_.Get());
+            if (r.isText)
+                target->FillRectangle(
+                    { r.left, r.top, r.left + r.width, r.top + r.height }, selection_.Get());
         target->SetAntialiasing(true);
     }
 
@@ -32,14 +34,15 @@ HRESULT TextEditor::Draw()
     target->FillRectangle(CaretRectLocked(), caret_.Get());
     target->SetAntialiasing(true);
 
-    const HRESULT hr = target->DrawTextLayout(layout_.Get(), {box_.left, box_.top});
+    const HRESULT hr = target->DrawTextLayout(layout_.Get(), { box_.left, box_.top });
 
     if (!ranges.empty()) {
         target->SetAntialiasing(false);
         for (const Platform::HitTestMetrics &r : ranges)
             if (!r.isText)
-                target->FillRectangle({r.left, r.top, r.left + std::max(r.width, 4.0f * scale_), r.top + r.height},
-                                      selectionNonText_.Get());
+                target->FillRectangle(
+                    { r.left, r.top, r.left + std::max(r.width, 4.0f * scale_), r.top + r.height },
+                    selectionNonText_.Get());
         target->SetAntialiasing(true);
     }
 

@@ -14,7 +14,10 @@ public:
     static constexpr IID kIid = MakeGuid("C7D15E92-3A48-4B6F-8E21-5F9A0D3C7B14");
     using Interfaces = InterfaceList<TextRenderTarget>;
 
-    explicit TextRenderTarget(Platform::RenderTarget *target) : target_(target) {}
+    explicit TextRenderTarget(Platform::RenderTarget *target)
+        : target_(target)
+    {
+    }
 
     Platform::RenderTarget *Target() const { return target_.Get(); }
 
@@ -30,7 +33,8 @@ public:
     HRESULT FillRectangle(const Platform::RectF &rect, DrawingEffect *effect);
     // Stretches the source rectangle of the bitmap over the destination; empty rectangles
     // draw nothing.
-    void DrawImage(Platform::Bitmap *image, const Platform::RectF &source, const Platform::RectF &destination);
+    void DrawImage(
+        Platform::Bitmap *image, const Platform::RectF &source, const Platform::RectF &destination);
 
 private:
     HRESULT Brush(const Platform::ColorF &color);

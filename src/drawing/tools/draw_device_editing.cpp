@@ -16,28 +16,32 @@ namespace Zivi {
 
 namespace {
 
-constexpr const char *kSourceName = "DrawDeviceEditing";
-// Copies are placed this many canvas pixels right of and below their source.
-constexpr float kCopyOffset = 20.0f;
-constexpr std::size_t kMaxTempPath = 260;
+    constexpr const char *kSourceName = "DrawDeviceEditing";
+    // Copies are placed this many canvas pixels right of and below their source.
+    constexpr float kCopyOffset = 20.0f;
+    constexpr std::size_t kMaxTempPath = 260;
 
-// A new file in the working folder for a selection's picture; empty when the private
-// temporary folder cannot be had or its path is too long.
-QString NewSelectionFilePath()
-{
-    const auto temp = Platform::PrivateTempFolder();
-    if (!temp || temp->size() > kMaxTempPath) return {};
-    const QString folder = QString::fromStdString(*temp) + QString::fromLatin1(kWorkingFolderName);
-    if (!Platform::MakeFolders(folder.toStdString(), 0700)) return {};
-    const QDateTime now = QDateTime::currentDateTime();
-    const QDate d = now.date();
-    const QTime t = now.time();
-    const QString name = QString::asprintf("%d-%02d-%02d-%02d%02d%02d%03d.png", d.year(), d.month(), d.day(), t.hour(),
-                                           t.minute(), t.second(), t.msec());
-    return folder + QLatin1Char('/') + name;
-}
+    // A new file in the working folder for a selection's picture; empty when the private
+    // temporary folder cannot be had or its path is too long.
+    QString NewSelectionFilePath()
+    {
+        const auto temp = Platform::PrivateTempFolder();
+        if (!temp || temp->size() > kMaxTempPath) return {};
+        const QString folder
+            = QString::fromStdString(*temp) + QString::fromLatin1(kWorkingFolderName);
+        if (!Platform::MakeFolders(folder.toStdString(), 0700)) return {};
+        const QDateTime now = QDateTime::currentDateTime();
+        const QDate d = now.date();
+        const QTime t = now.time();
+        const QString name = QString::asprintf("%d-%02d-%02d-%02d%02d%02d%03d.png", d.year(),
+            d.month(), d.day(), t.hour(), t.minute(), t.second(), t.msec());
+        return folder + QLatin1Char('/') + name;
+    }
 
-bool Distinct(Platform::Point2F a, Platform::Point2F b) { return !(a == b); }
+    bool Distinct(Platform::Point2F a, Platform::Point2F b)
+    {
+        return !(a == b);
+    }
 
 } // namespace
 
@@ -51,13 +55,13 @@ HRESULT DrawDevice::CopySelection()
     if (!width || !height) return E_FAIL;
     const auto left = static_cast<std::uint32_t>(std::max(0.0f, std::min(a.x, b.x)));
     const auto top = static_cast<std::uint32_t>(std::max(0.0f, std::min(a.y, b.y)));
-    const Platform::RectU rect {left, top, left + width, top + height};
+    const Platform::RectU rect { left, top, left + width, top + height };
 
     float dpiX = 96;
     float dpiY = 96;
     canvasTarget_->GetDpi(&dpiX, &dpiY);
     ComPtr<Platform::Bitmap> screen;
-    HRESULT hr = canvasTarget_->CreateBitmap({width, height}, nullptr, 0, dpiX, dpiY, &screen);
+    HRESULT hr = canvasTarget_->CreateBitmap({ width, height }, nullptr, 0, dpiX, dpiY, &screen);
     if (SUCCEEDED(hr)) hr = screen->CopyFromRenderTarget(nullptr, canvasTarget_.Get(), &rect);
     if (FAILED(hr)) return hr;
     screenSelectionBitmap_ = screen;
@@ -65,11 +69,12 @@ HRESULT DrawDevice::CopySelection()
     if (fileTarget_) {
         ComPtr<Platform::Bitmap> committed;
         hr = layer_.RenderForFile(fileTarget_.Get(), &committed, 1.0f);
-        if (const auto current = DrawingOf(currentOperation_.Get())) current->GetPoints(&lastPoints_);
+        if (const auto current = DrawingOf(currentOperation_.Get()))
+            current->GetPoints(&lastPoints_);
         ComPtr<Platform::Bitmap> file;
         if (SUCCEEDED(hr)) {
             fileTarget_->GetDpi(&dpiX, &dpiY);
-            hr = fileTarget_->CreateBitmap({width, height}, nullptr, 0, dpiX, dpiY, &file);
+            hr = fileTarget_->CreateBitmap({ width, height }, nullptr, 0, dpiX, dpiY, &file);
         }
         if (SUCCEEDED(hr)) hr = file->CopyFromBitmap(nullptr, committed.Get(), &rect);
         if (FAILED(hr)) return hr;
@@ -106,7 +111,7 @@ HRESULT DrawDevice::PlaceSelectionCopy()
         const HRESULT written = Platform::WriteImageFile(path, fileSelectionBitmap_->Image());
         if (FAILED(written)) {
             WriteLog("%s:%d:selection picture not written Result = %x", kSourceName, __LINE__,
-                     static_cast<unsigned>(written));
+                static_cast<unsigned>(written));
             return written;
         }
     }
@@ -139,16 +144,16 @@ HRESULT DrawDevice::EraseAll()
         const auto erase = DrawingOf(created.Get());
         erase->SetKind(OperationKind::EraseArea);
         erase->SetScale(targetScale_, nullptr);
-        const bool selection = tools_.effectiveTool == 9 && tools_.interaction != 0 && !currentPoints_.empty()
-                               && Distinct(selectionStart_, selectionEnd_);
-        Point from {0, 0};
-        Point to {static_cast<float>(canvasWidth_), static_cast<float>(canvasHeight_)};
+        const bool selection = tools_.effectiveTool == 9 && tools_.interaction != 0
+            && !currentPoints_.empty() && Distinct(selectionStart_, selectionEnd_);
+        Point from { 0, 0 };
+        Point to { static_cast<float>(canvasWidth_), static_cast<float>(canvasHeight_) };
         if (selection) {
             from = currentPoints_.front();
             to = currentPoints_.back();
         } else if (canvasTarget_) {
             const Platform::SizeF size = canvasTarget_->GetSize();
-            to = {size.width, size.height};
+            to = { size.width, size.height };
         }
         erase->AddPoint(canvasTarget_.Get(), from.x, from.y);
         erase->AddPoint(canvasTarget_.Get(), to.x, to.y);
@@ -173,7 +178,8 @@ HRESULT DrawDevice::Duplicate()
         tools_.interaction = screenSelectionBitmap_ ? 2 : 0;
         return Present();
     }
-    if (kind == OperationKind::Rectangle || kind == OperationKind::Ellipse || kind == OperationKind::ImportedImage) {
+    if (kind == OperationKind::Rectangle || kind == OperationKind::Ellipse
+        || kind == OperationKind::ImportedImage) {
         if (const auto current = DrawingOf(currentOperation_.Get())) current->SetSelected(0);
         ComPtr<IImageOperation> created;
         const HRESULT hr = CreateDrawGeometryOperation(&created);
@@ -185,7 +191,8 @@ HRESULT DrawDevice::Duplicate()
         copy->SetScale(targetScale_, nullptr);
         copy->SetStrokeWidth(strokeWidth_);
         copy->SetImagePath(lastImportPath_);
-        if (kind == OperationKind::ImportedImage && canvasTarget_) copy->LoadImages(canvasTarget_.Get(), fileTarget_.Get());
+        if (kind == OperationKind::ImportedImage && canvasTarget_)
+            copy->LoadImages(canvasTarget_.Get(), fileTarget_.Get());
         AddOffsetCopyPoints(copy.Get());
         currentOperation_ = created;
         copy->GetHandles(&currentHandles_);
@@ -206,7 +213,8 @@ HRESULT DrawDevice::CutOut()
         OperationKind currentKind = OperationKind::None;
         if (const auto current = DrawingOf(currentOperation_.Get())) current->GetKind(&currentKind);
         if (cutCount_ == 0 && currentKind != OperationKind::PastedImage) {
-            // The folder is checked before the hole is made, so a failure leaves the page as it was.
+            // The folder is checked before the hole is made, so a failure leaves the page as it
+            // was.
             const auto temp = Platform::PrivateTempFolder();
             if (!temp || temp->size() > kMaxTempPath) return E_FAIL;
             if (currentPoints_.size() >= 2) {
@@ -216,8 +224,10 @@ HRESULT DrawDevice::CutOut()
                 const auto drawing = DrawingOf(hole.Get());
                 drawing->SetKind(OperationKind::CutHole);
                 drawing->SetScale(targetScale_, nullptr);
-                drawing->AddPoint(canvasTarget_.Get(), currentPoints_.front().x, currentPoints_.front().y);
-                drawing->AddPoint(canvasTarget_.Get(), currentPoints_.back().x, currentPoints_.back().y);
+                drawing->AddPoint(
+                    canvasTarget_.Get(), currentPoints_.front().x, currentPoints_.front().y);
+                drawing->AddPoint(
+                    canvasTarget_.Get(), currentPoints_.back().x, currentPoints_.back().y);
                 CommitOperation(hole.Get(), 1);
             }
             const HRESULT hr = PlaceSelectionCopy();
@@ -238,7 +248,8 @@ HRESULT DrawDevice::CutOut()
         }
         return Present();
     }
-    if (kind == OperationKind::Rectangle || kind == OperationKind::Ellipse || kind == OperationKind::ImportedImage) {
+    if (kind == OperationKind::Rectangle || kind == OperationKind::Ellipse
+        || kind == OperationKind::ImportedImage) {
         currentOperation_ = nullptr;
         tools_.effectiveTool = tools_.selectedTool;
         ClearRedoList();
@@ -251,7 +262,8 @@ HRESULT DrawDevice::CutOut()
     return S_OK;
 }
 
-HRESULT DrawDevice::GetCurrentOperation(std::vector<Point> *points, OperationKind *kind, QString *path)
+HRESULT DrawDevice::GetCurrentOperation(
+    std::vector<Point> *points, OperationKind *kind, QString *path)
 {
     std::lock_guard lock(lock_);
     const auto current = DrawingOf(currentOperation_.Get());
@@ -262,8 +274,8 @@ HRESULT DrawDevice::GetCurrentOperation(std::vector<Point> *points, OperationKin
     return S_OK;
 }
 
-HRESULT DrawDevice::RestoreOperation(std::vector<Point> points, OperationKind kind, int tool, const QString &path,
-                                     std::uint32_t sourceWidth, std::uint32_t sourceHeight)
+HRESULT DrawDevice::RestoreOperation(std::vector<Point> points, OperationKind kind, int tool,
+    const QString &path, std::uint32_t sourceWidth, std::uint32_t sourceHeight)
 {
     {
         std::lock_guard lock(lock_);
@@ -279,10 +291,14 @@ HRESULT DrawDevice::RestoreOperation(std::vector<Point> points, OperationKind ki
             if (FAILED(hr)) return hr;
             const auto restored = DrawingOf(currentOperation_.Get());
             if (canvasTarget_) {
-                const float sx = sourceWidth ? static_cast<float>(canvasWidth_) / static_cast<float>(sourceWidth) : 1.0f;
-                const float sy = sourceHeight ? static_cast<float>(canvasHeight_) / static_cast<float>(sourceHeight) : 1.0f;
+                const float sx = sourceWidth
+                    ? static_cast<float>(canvasWidth_) / static_cast<float>(sourceWidth)
+                    : 1.0f;
+                const float sy = sourceHeight
+                    ? static_cast<float>(canvasHeight_) / static_cast<float>(sourceHeight)
+                    : 1.0f;
                 for (Point &p : points) {
-                    p = {p.x * sx, p.y * sy};
+                    p = { p.x * sx, p.y * sy };
                     restored->AddPoint(canvasTarget_.Get(), p.x, p.y);
                 }
             }
@@ -293,17 +309,19 @@ HRESULT DrawDevice::RestoreOperation(std::vector<Point> points, OperationKind ki
                 const Point a = points.front();
                 const Point b = points.back();
                 editor_->SetLayoutBox(std::min(a.x, b.x), std::min(a.y, b.y),
-                                      static_cast<float>(static_cast<int>(std::abs(b.x - a.x))),
-                                      static_cast<float>(static_cast<int>(std::abs(b.y - a.y))), false);
+                    static_cast<float>(static_cast<int>(std::abs(b.x - a.x))),
+                    static_cast<float>(static_cast<int>(std::abs(b.y - a.y))), false);
             }
             if (kind == OperationKind::PastedImage || kind == OperationKind::ImportedImage) {
                 restored->SetImagePath(path);
-                if (canvasTarget_ && fileTarget_) restored->LoadImages(canvasTarget_.Get(), fileTarget_.Get());
+                if (canvasTarget_ && fileTarget_)
+                    restored->LoadImages(canvasTarget_.Get(), fileTarget_.Get());
             }
             if (kind == OperationKind::PastedImage && canvasTarget_ && fileTarget_) {
                 ComPtr<Platform::Bitmap> screen;
                 ComPtr<Platform::Bitmap> file;
-                if (SUCCEEDED(Platform::LoadBitmapFromFile(canvasTarget_.Get(), path, 0, 0, &screen)))
+                if (SUCCEEDED(
+                        Platform::LoadBitmapFromFile(canvasTarget_.Get(), path, 0, 0, &screen)))
                     screenSelectionBitmap_ = screen;
                 if (SUCCEEDED(Platform::LoadBitmapFromFile(fileTarget_.Get(), path, 0, 0, &file)))
                     fileSelectionBitmap_ = file;
@@ -320,7 +338,9 @@ HRESULT DrawDevice::RestoreOperation(std::vector<Point> points, OperationKind ki
                 cutCount_ = 0;
             }
         }
-        ShowCursor(kind == OperationKind::Freehand ? 255 : kind == OperationKind::Eraser ? 253 : kCursorHandle);
+        ShowCursor(kind == OperationKind::Freehand ? 255
+                : kind == OperationKind::Eraser    ? 253
+                                                   : kCursorHandle);
         tools_.interaction = 2;
         tools_.currentKind = static_cast<OperationKind>(tool);
     }

@@ -12,28 +12,35 @@ namespace Zivi {
 
 namespace {
 
-constexpr float kStylusEraserWidth = 50.0f;
-// A freehand stroke is committed when it grows past this many points.
-constexpr std::size_t kMaxFreehandPoints = 10000;
+    constexpr float kStylusEraserWidth = 50.0f;
+    // A freehand stroke is committed when it grows past this many points.
+    constexpr std::size_t kMaxFreehandPoints = 10000;
 
-bool Distinct(const std::vector<Platform::Point2F> &points)
-{
-    return !points.empty() && !(points.front() == points.back());
-}
+    bool Distinct(const std::vector<Platform::Point2F> &points)
+    {
+        return !points.empty() && !(points.front() == points.back());
+    }
 
-bool IsStroke(OperationKind kind) { return kind == OperationKind::Freehand || kind == OperationKind::Eraser; }
+    bool IsStroke(OperationKind kind)
+    {
+        return kind == OperationKind::Freehand || kind == OperationKind::Eraser;
+    }
 
-int NewOperationCursor(int tool) { return tool == kToolFreehand ? 255 : tool == kToolEraser ? 253 : kCursorHandle; }
+    int NewOperationCursor(int tool)
+    {
+        return tool == kToolFreehand ? 255 : tool == kToolEraser ? 253 : kCursorHandle;
+    }
 
 } // namespace
 
 DrawDevice::Point DrawDevice::PointerToCanvas(float x, float y)
 {
-    pointerWindowScaled_ = {x * windowScale_, y * windowScale_};
+    pointerWindowScaled_ = { x * windowScale_, y * windowScale_ };
     return WindowToCanvas(x, y);
 }
 
-HRESULT DrawDevice::SetUpOperation(OperationKind kind, Point start, float strokeWidth, bool withStart)
+HRESULT DrawDevice::SetUpOperation(
+    OperationKind kind, Point start, float strokeWidth, bool withStart)
 {
     ComPtr<IImageOperation> created;
     const HRESULT hr = CreateDrawGeometryOperation(&created);
@@ -58,9 +65,12 @@ void DrawDevice::ShowCursor(int icon)
     cursorIcon_ = icon;
     if (!window_) return;
     Platform::HCURSOR cursor;
-    if (icon == kStandardArrowCursor) cursor = Platform::LoadStandardCursor(Platform::IDC_ARROW);
-    else if (icon == kTextBeamCursor) cursor = Platform::LoadStandardCursor(Platform::IDC_IBEAM);
-    else cursor = Platform::LoadCursorResource(icon);
+    if (icon == kStandardArrowCursor)
+        cursor = Platform::LoadStandardCursor(Platform::IDC_ARROW);
+    else if (icon == kTextBeamCursor)
+        cursor = Platform::LoadStandardCursor(Platform::IDC_IBEAM);
+    else
+        cursor = Platform::LoadCursorResource(icon);
     if (!cursor) cursor = Platform::LoadStandardCursor(Platform::IDC_ARROW);
     Platform::SetCursor(cursor);
 }
@@ -106,7 +116,8 @@ void DrawDevice::FollowTextBox()
     const Point b = currentHandles_[4];
     const float x0 = std::min(a.x, b.x);
     const float y0 = std::min(a.y, b.y);
-    editor_->SetLayoutBox(x0 + 2 * k, y0 + 2 * k, std::abs(b.x - a.x) - 4 * k, std::abs(b.y - a.y) - 4 * k, false);
+    editor_->SetLayoutBox(
+        x0 + 2 * k, y0 + 2 * k, std::abs(b.x - a.x) - 4 * k, std::abs(b.y - a.y) - 4 * k, false);
 }
 
 void DrawDevice::AddPointWithLimit(Point canvas)
@@ -172,7 +183,7 @@ HRESULT DrawDevice::MouseDown(float x, float y)
             tools_.interaction = 1;
             if (cursor) ShowCursor(cursor);
         } else if (tools_.currentKind == OperationKind::TextBox && editor_
-                   && editor_->HitTestBox(canvasTarget_.Get(), canvas.x, canvas.y)) {
+            && editor_->HitTestBox(canvasTarget_.Get(), canvas.x, canvas.y)) {
             tools_.interaction = 3;
             editor_->OnMouseButton(WM_LBUTTONDOWN, canvas.x, canvas.y);
         } else {
@@ -236,7 +247,8 @@ HRESULT DrawDevice::MouseMove(float x, float y)
         break;
     case 1:
         if (current) {
-            current->Drag(canvasTarget_.Get(), canvas.x - pointerCanvas_.x, canvas.y - pointerCanvas_.y);
+            current->Drag(
+                canvasTarget_.Get(), canvas.x - pointerCanvas_.x, canvas.y - pointerCanvas_.y);
             current->GetPoints(&currentPoints_);
             current->GetHandles(&currentHandles_);
         }
@@ -245,7 +257,8 @@ HRESULT DrawDevice::MouseMove(float x, float y)
     case 3:
         if (editor_) editor_->OnMouseMove(canvas.x, canvas.y);
         break;
-    default: break;
+    default:
+        break;
     }
     if (tools_.currentKind == OperationKind::TextBox) FollowTextBox();
     return Present();
@@ -255,8 +268,8 @@ HRESULT DrawDevice::MouseUp(float x, float y)
 {
     std::lock_guard lock(lock_);
     if (window_) Platform::ReleaseCapture();
-    const Point canvas {(x - static_cast<float>(destination_.left)) * windowScale_,
-                        (y - static_cast<float>(destination_.top)) * windowScale_};
+    const Point canvas { (x - static_cast<float>(destination_.left)) * windowScale_,
+        (y - static_cast<float>(destination_.top)) * windowScale_ };
     if (mouseDown_) {
         const int interaction = tools_.interaction;
         const auto current = DrawingOf(currentOperation_.Get());
@@ -266,7 +279,8 @@ HRESULT DrawDevice::MouseUp(float x, float y)
             current->GetHandles(&currentHandles_);
             OperationKind kind = OperationKind::None;
             current->GetKind(&kind);
-            if (kind == OperationKind::Selection && !(selectionStart_ == selectionEnd_)) CopySelection();
+            if (kind == OperationKind::Selection && !(selectionStart_ == selectionEnd_))
+                CopySelection();
         }
         if (IsStroke(tools_.currentKind) && currentOperation_) {
             CommitOperation(currentOperation_.Get(), 1);

@@ -11,9 +11,10 @@ int DrawDevice::ShowContextMenu(float x, float y)
     HWND window = nullptr;
     {
         std::lock_guard lock(lock_);
-        POINT client {static_cast<int>(x), static_cast<int>(y)};
+        POINT client { static_cast<int>(x), static_cast<int>(y) };
         if (window_) Platform::ScreenToClient(window_, &client);
-        const Point canvas = WindowToCanvas(static_cast<float>(client.x), static_cast<float>(client.y));
+        const Point canvas
+            = WindowToCanvas(static_cast<float>(client.x), static_cast<float>(client.y));
         OperationKind kind = OperationKind::None;
         if (const auto current = DrawingOf(currentOperation_.Get())) current->GetKind(&kind);
         if (kind != OperationKind::TextBox || !canvasTarget_ || !editor_
@@ -24,9 +25,9 @@ int DrawDevice::ShowContextMenu(float x, float y)
     // Tracked outside the device lock: the menu runs a nested event loop, and the command it
     // sends comes back through OnEditCommand.
     const std::vector<Platform::MenuEntry> entries {
-        {kEditCopy, LookupText(u"lqW-xM-9jm.title")},
-        {kEditPaste, LookupText(u"zlr-uF-yTw.title")},
-        {kEditCut, LookupText(u"LVH-vr-clz.title")},
+        { kEditCopy, LookupText(u"lqW-xM-9jm.title") },
+        { kEditPaste, LookupText(u"zlr-uF-yTw.title") },
+        { kEditCut, LookupText(u"LVH-vr-clz.title") },
     };
     Platform::TrackPopupMenu(window, entries, static_cast<int>(x), static_cast<int>(y));
     return 1;

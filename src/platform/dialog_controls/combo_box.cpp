@@ -11,11 +11,11 @@ namespace Platform {
 
 namespace {
 
-QComboBox *Find(HWND dialog, int id)
-{
-    if (!IsWindow(dialog)) return nullptr;
-    return dialog->findChild<QComboBox *>(QString::number(id), Qt::FindDirectChildrenOnly);
-}
+    QComboBox *Find(HWND dialog, int id)
+    {
+        if (!IsWindow(dialog)) return nullptr;
+        return dialog->findChild<QComboBox *>(QString::number(id), Qt::FindDirectChildrenOnly);
+    }
 
 } // namespace
 
@@ -25,10 +25,13 @@ bool CreateComboBox(HWND dialog, int id, const RECT &pixels)
     auto *box = new QComboBox(dialog);
     box->setObjectName(QString::number(id));
     box->setEditable(false);
-    box->setGeometry(pixels.left, pixels.top, pixels.right - pixels.left, pixels.bottom - pixels.top);
+    box->setGeometry(
+        pixels.left, pixels.top, pixels.right - pixels.left, pixels.bottom - pixels.top);
     const QPointer<NativeWindow> owner(dialog);
     QObject::connect(box, &QComboBox::currentIndexChanged, box, [owner, id](int) {
-        if (owner) SendMessage(owner.data(), WM_COMMAND, MAKEWPARAM(static_cast<WORD>(id), CBN_SELCHANGE), 0);
+        if (owner)
+            SendMessage(
+                owner.data(), WM_COMMAND, MAKEWPARAM(static_cast<WORD>(id), CBN_SELCHANGE), 0);
     });
     box->show();
     return true;

@@ -14,9 +14,13 @@ RECT DialogUnitsToPixels(const RECT &units, const QString &fontFamily, int point
     const QString alphabet = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
     const double baseX = (metrics.horizontalAdvance(alphabet) / 26.0 + 1.0) / 2.0;
     const double baseY = metrics.height();
-    auto x = [&](std::int32_t value) { return static_cast<std::int32_t>(std::lround(value * baseX / 4.0)); };
-    auto y = [&](std::int32_t value) { return static_cast<std::int32_t>(std::lround(value * baseY / 8.0)); };
-    return {x(units.left), y(units.top), x(units.right), y(units.bottom)};
+    auto x = [&](std::int32_t value) {
+        return static_cast<std::int32_t>(std::lround(value * baseX / 4.0));
+    };
+    auto y = [&](std::int32_t value) {
+        return static_cast<std::int32_t>(std::lround(value * baseY / 8.0));
+    };
+    return { x(units.left), y(units.top), x(units.right), y(units.bottom) };
 }
 
 } // namespace Platform

@@ -17,52 +17,62 @@ namespace Platform {
 
 namespace {
 
-const char *const kCaretProperty = "docuvioImeCaret";
+    const char *const kCaretProperty = "docuvioImeCaret";
 
-// Answers the input method's questions for one window and turns committed text into
-// WM_CHAR messages.
-class InputMethodFilter final : public QObject {
-public:
-    explicit InputMethodFilter(QObject *parent) : QObject(parent) {}
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        auto *widget = qobject_cast<QWidget *>(watched);
-        if (!widget) return false;
-        if (event->type() == QEvent::InputMethodQuery) {
-            auto *query = static_cast<QInputMethodQueryEvent *>(event);
-            const QRectF caret = widget->property(kCaretProperty).toRectF();
-            if (query->queries() & Qt::ImEnabled) query->setValue(Qt::ImEnabled, true);
-            if (query->queries() & Qt::ImCursorRectangle) query->setValue(Qt::ImCursorRectangle, caret);
-            if (query->queries() & Qt::ImAnchorRectangle) query->setValue(Qt::ImAnchorRectangle, caret);
-            if (query->queries() & Qt::ImHints) query->setValue(Qt::ImHints, int(Qt::ImhMultiLine));
-            query->accept();
-            return true;
+    // Answers the input method's questions for one window and turns committed text into
+    // WM_CHAR messages.
+    class InputMethodFilter final : public QObject {
+    public:
+        explicit InputMethodFilter(QObject *parent)
+            : QObject(parent)
+        {
         }
-        if (event->type() == QEvent::InputMethod) {
-            auto *input = static_cast<QInputMethodEvent *>(event);
-            const QString committed = input->commitString();
-            QPointer<QWidget> alive(widget);
-            for (const QChar unit : committed) {
-                if (!alive) break;
-                SendMessage(static_cast<HWND>(widget), WM_CHAR, unit.unicode(), 1);
+
+    protected:
+        bool eventFilter(QObject *watched, QEvent *event) override
+        {
+            auto *widget = qobject_cast<QWidget *>(watched);
+            if (!widget) return false;
+            if (event->type() == QEvent::InputMethodQuery) {
+                auto *query = static_cast<QInputMethodQueryEvent *>(event);
+                const QRectF caret = widget->property(kCaretProperty).toRectF();
+                if (query->queries() & Qt::ImEnabled) query->setValue(Qt::ImEnabled, true);
+                if (query->queries() & Qt::ImCursorRectangle)
+                    query->setValue(Qt::ImCursorRectangle, caret);
+                if (query->queries() & Qt::ImAnchorRectangle)
+                    query->setValue(Qt::ImAnchorRectangle, caret);
+                if (query->queries() & Qt::ImHints)
+                    query->setValue(Qt::ImHints, int(Qt::ImhMultiLine));
+                query->accept();
+                return true;
             }
-            event->accept();
-            return true;
+            if (event->type() == QEvent::InputMethod) {
+                auto *input = static_cast<QInputMethodEvent *>(event);
+                const QString committed = input->commitString();
+                QPointer<QWidget> alive(widget);
+                for (const QChar unit : committed) {
+                    if (!alive) break;
+                    SendMessage(static_cast<HWND>(widget), WM_CHAR, unit.unicode(), 1);
+                }
+                event->accept();
+                return true;
+            }
+            return false;
         }
-        return false;
-    }
-};
+    };
 
-NativeWindow *AsWindow(HWND window) { return IsWindow(window) ? window : nullptr; }
+    NativeWindow *AsWindow(HWND window)
+    {
+        return IsWindow(window) ? window : nullptr;
+    }
 
 } // namespace
 
 void EnableInputMethod(HWND window)
 {
     NativeWindow *widget = AsWindow(window);
-    if (!widget || widget->findChild<InputMethodFilter *>(QString(), Qt::FindDirectChildrenOnly)) return;
+    if (!widget || widget->findChild<InputMethodFilter *>(QString(), Qt::FindDirectChildrenOnly))
+        return;
     widget->setAttribute(Qt::WA_InputMethodEnabled, true);
     widget->installEventFilter(new InputMethodFilter(widget));
 }
@@ -72,7 +82,8 @@ void SetInputMethodCaret(HWND window, const RectF &caret)
     NativeWindow *widget = AsWindow(window);
     if (!widget) return;
     EnableInputMethod(window);
-    widget->setProperty(kCaretProperty, QRectF(QPointF(caret.left, caret.top), QPointF(caret.right, caret.bottom)));
+    widget->setProperty(
+        kCaretProperty, QRectF(QPointF(caret.left, caret.top), QPointF(caret.right, caret.bottom)));
     if (widget->hasFocus() && QGuiApplication::inputMethod())
         QGuiApplication::inputMethod()->update(Qt::ImCursorRectangle | Qt::ImAnchorRectangle);
 }
@@ -82,7 +93,7 @@ RectF InputMethodCaret(HWND window)
     NativeWindow *widget = AsWindow(window);
     if (!widget) return {};
     const QRectF r = widget->property(kCaretProperty).toRectF();
-    return {float(r.left()), float(r.top()), float(r.right()), float(r.bottom())};
+    return { float(r.left()), float(r.top()), float(r.right()), float(r.bottom()) };
 }
 
 } // namespace Platform

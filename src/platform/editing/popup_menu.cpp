@@ -20,7 +20,8 @@ UINT TrackPopupMenu(HWND owner, const std::vector<MenuEntry> &entries, int x, in
     const QPointer<QWidget> alive(parent);
     // The entry triggered while the menu is up, however it was chosen.
     QAction *picked = nullptr;
-    QObject::connect(&menu, &QMenu::triggered, &menu, [&picked](QAction *action) { picked = action; });
+    QObject::connect(
+        &menu, &QMenu::triggered, &menu, [&picked](QAction *action) { picked = action; });
     if (QAction *returned = menu.exec(QPoint(x, y))) picked = returned;
     if (!picked) return 0;
     const UINT id = picked->data().toUInt();

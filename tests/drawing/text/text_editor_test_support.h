@@ -16,10 +16,12 @@ protected:
     void SetUp() override
     {
         ASSERT_EQ(Platform::GetTextFactory(&factory), S_OK);
-        ASSERT_EQ(factory->CreateTextFormat(QStringLiteral("Arial"), 400, Platform::FontStyle::Normal, 5, 24.0f,
-                                            QStringLiteral("en-us"), &format),
-                  S_OK);
-        ASSERT_EQ(CreateTextEditor(nullptr, QStringLiteral("Text"), format.Get(), factory.Get(), &editor), S_OK);
+        ASSERT_EQ(factory->CreateTextFormat(QStringLiteral("Arial"), 400,
+                      Platform::FontStyle::Normal, 5, 24.0f, QStringLiteral("en-us"), &format),
+            S_OK);
+        ASSERT_EQ(
+            CreateTextEditor(nullptr, QStringLiteral("Text"), format.Get(), factory.Get(), &editor),
+            S_OK);
         ComPtr<DrawingEffect> black;
         ASSERT_EQ(CreateDrawingEffect(0xFF000000u, &black), S_OK);
         editor->SetTextEffect(black.Get());
@@ -37,9 +39,13 @@ protected:
     }
     void Type(std::u16string_view text)
     {
-        for (char16_t c : text) editor->OnChar(c);
+        for (char16_t c : text)
+            editor->OnChar(c);
     }
-    void Key(UINT key, bool shift = false, bool control = false) { editor->OnKeyDown(key, shift, control); }
+    void Key(UINT key, bool shift = false, bool control = false)
+    {
+        editor->OnKeyDown(key, shift, control);
+    }
 
     ComPtr<Platform::TextFactory> factory;
     ComPtr<Platform::TextFormat> format;

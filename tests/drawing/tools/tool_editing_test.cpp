@@ -8,177 +8,191 @@
 namespace Zivi::Testing {
 namespace {
 
-class ToolEditing : public ToolFixture {
-protected:
-    // Four coloured rectangles, committed, so that any selection has a picture to copy.
-    void PaintQuadrants()
-    {
-        const std::pair<Platform::ColorF, std::pair<Platform::Point2F, Platform::Point2F>> blocks[] = {
-            {{1, 0, 0, 1}, {{100, 100}, {300, 250}}},
-            {{0, 1, 0, 1}, {{300, 100}, {500, 250}}},
-            {{0, 0, 1, 1}, {{100, 250}, {300, 400}}},
-            {{1, 1, 0, 1}, {{300, 250}, {500, 400}}},
-        };
-        for (const auto &[colour, box] : blocks) {
-            device->SetTool(6); // commits the previous block
-            device->SetFillColor(colour.r, colour.g, colour.b, colour.a);
-            device->SetLineColor(colour.r, colour.g, colour.b, colour.a);
-            Drag(box.first, box.second);
+    class ToolEditing : public ToolFixture {
+    protected:
+        // Four coloured rectangles, committed, so that any selection has a picture to copy.
+        void PaintQuadrants()
+        {
+            const std::pair<Platform::ColorF, std::pair<Platform::Point2F, Platform::Point2F>>
+                blocks[] = {
+                    { { 1, 0, 0, 1 }, { { 100, 100 }, { 300, 250 } } },
+                    { { 0, 1, 0, 1 }, { { 300, 100 }, { 500, 250 } } },
+                    { { 0, 0, 1, 1 }, { { 100, 250 }, { 300, 400 } } },
+                    { { 1, 1, 0, 1 }, { { 300, 250 }, { 500, 400 } } },
+                };
+            for (const auto &[colour, box] : blocks) {
+                device->SetTool(6); // commits the previous block
+                device->SetFillColor(colour.r, colour.g, colour.b, colour.a);
+                device->SetLineColor(colour.r, colour.g, colour.b, colour.a);
+                Drag(box.first, box.second);
+            }
+            device->SetTool(9);
+            ASSERT_EQ(device->CommittedCount(), 4);
         }
-        device->SetTool(9);
-        ASSERT_EQ(device->CommittedCount(), 4);
+        static QImage Pixels(const ComPtr<Platform::Bitmap> &bitmap)
+        {
+            return bitmap ? bitmap->Image() : QImage();
+        }
+    };
+
+    TEST_F(ToolEditing, SelectionFromRightToLeftCopiesTheSameRegion)
+    {
+        PaintQuadrants();
+        Drag({ 200, 180 }, { 420, 330 });
+        const QImage forward = Pixels(device->ScreenSelectionBitmap());
+        const QImage forwardFile = Pixels(device->FileSelectionBitmap());
+        ASSERT_FALSE(forward.isNull());
+        ASSERT_FALSE(forwardFile.isNull());
+
+        Drag({ 420, 330 }, { 200, 180 });
+        const QImage backward = Pixels(device->ScreenSelectionBitmap());
+        EXPECT_EQ(backward.size(), forward.size());
+        EXPECT_EQ(backward, forward);
+        EXPECT_EQ(Pixels(device->FileSelectionBitmap()), forwardFile);
+        // The copy holds the four colours where the quadrants meet.
+        EXPECT_TRUE(Near(forward.pixel(2, 2), qRgb(255, 0, 0), 10));
+        EXPECT_TRUE(
+            Near(forward.pixel(forward.width() - 3, forward.height() - 3), qRgb(255, 255, 0), 10));
     }
-    static QImage Pixels(const ComPtr<Platform::Bitmap> &bitmap) { return bitmap ? bitmap->Image() : QImage(); }
-};
 
-TEST_F(ToolEditing, SelectionFromRightToLeftCopiesTheSameRegion)
-{
-    PaintQuadrants();
-    Drag({200, 180}, {420, 330});
-    const QImage forward = Pixels(device->ScreenSelectionBitmap());
-    const QImage forwardFile = Pixels(device->FileSelectionBitmap());
-    ASSERT_FALSE(forward.isNull());
-    ASSERT_FALSE(forwardFile.isNull());
+    TEST_F(ToolEditing, DuplicatePlacesTheCopyTwentyPixelsRightAndDown)
+    {
+        PaintQuadrants();
+        Drag({ 150, 150 }, { 350, 300 });
+        const auto selection = CurrentPoints();
+        device->SetTool(11);
+        ASSERT_EQ(device->Duplicate(), S_OK);
+        EXPECT_EQ(CurrentKind(), OperationKind::PastedImage);
+        const auto copy = CurrentPoints();
+        ASSERT_GE(copy.size(), 2u);
+        EXPECT_TRUE(
+            NearPoint(copy.front(), { selection.front().x + 20, selection.front().y + 20 }, 0.01f));
+        EXPECT_TRUE(
+            NearPoint(copy.back(), { selection.back().x + 20, selection.back().y + 20 }, 0.01f));
+        EXPECT_EQ(device->GetToolState().effectiveTool, 9);
+        EXPECT_EQ(device->GetToolState().interaction, 2);
 
-    Drag({420, 330}, {200, 180});
-    const QImage backward = Pixels(device->ScreenSelectionBitmap());
-    EXPECT_EQ(backward.size(), forward.size());
-    EXPECT_EQ(backward, forward);
-    EXPECT_EQ(Pixels(device->FileSelectionBitmap()), forwardFile);
-    // The copy holds the four colours where the quadrants meet.
-    EXPECT_TRUE(Near(forward.pixel(2, 2), qRgb(255, 0, 0), 10));
-    EXPECT_TRUE(Near(forward.pixel(forward.width() - 3, forward.height() - 3), qRgb(255, 255, 0), 10));
-}
+        // The file side of the copy was written as a picture in the working folder.
+        QString path;
+        device->GetCurrentOperation(nullptr, nullptr, &path);
+        ASSERT_FALSE(path.isEmpty());
+        EXPECT_TRUE(path.contains(QStringLiteral("/QuarvelSoftware/")));
+        const QImage written(path);
+        EXPECT_EQ(written.size(), Pixels(device->FileSelectionBitmap()).size());
+    }
 
-TEST_F(ToolEditing, DuplicatePlacesTheCopyTwentyPixelsRightAndDown)
-{
-    PaintQuadrants();
-    Drag({150, 150}, {350, 300});
-    const auto selection = CurrentPoints();
-    device->SetTool(11);
-    ASSERT_EQ(device->Duplicate(), S_OK);
-    EXPECT_EQ(CurrentKind(), OperationKind::PastedImage);
-    const auto copy = CurrentPoints();
-    ASSERT_GE(copy.size(), 2u);
-    EXPECT_TRUE(NearPoint(copy.front(), {selection.front().x + 20, selection.front().y + 20}, 0.01f));
-    EXPECT_TRUE(NearPoint(copy.back(), {selection.back().x + 20, selection.back().y + 20}, 0.01f));
-    EXPECT_EQ(device->GetToolState().effectiveTool, 9);
-    EXPECT_EQ(device->GetToolState().interaction, 2);
+    TEST_F(ToolEditing, DuplicateOfARectangleCommitsItAndOffsetsTheCopy)
+    {
+        device->SetTool(6);
+        Drag({ 100, 100 }, { 300, 250 });
+        const auto original = CurrentPoints();
+        device->SetTool(11);
+        EXPECT_EQ(device->CommittedCount(), 1);
+        device->Duplicate();
+        EXPECT_EQ(CurrentKind(), OperationKind::Rectangle);
+        const auto copy = CurrentPoints();
+        EXPECT_TRUE(
+            NearPoint(copy.front(), { original.front().x + 20, original.front().y + 20 }, 0.01f));
+        EXPECT_EQ(device->GetToolState().effectiveTool, 6);
+    }
 
-    // The file side of the copy was written as a picture in the working folder.
-    QString path;
-    device->GetCurrentOperation(nullptr, nullptr, &path);
-    ASSERT_FALSE(path.isEmpty());
-    EXPECT_TRUE(path.contains(QStringLiteral("/QuarvelSoftware/")));
-    const QImage written(path);
-    EXPECT_EQ(written.size(), Pixels(device->FileSelectionBitmap()).size());
-}
+    TEST_F(ToolEditing, SecondCutOutOnlyDropsTheSelection)
+    {
+        PaintQuadrants();
+        Drag({ 150, 150 }, { 350, 300 });
+        device->SetTool(10);
+        ASSERT_EQ(device->CutOut(), S_OK);
+        EXPECT_EQ(device->CommittedCount(), 5); // the hole
+        EXPECT_EQ(CurrentKind(), OperationKind::PastedImage);
+        EXPECT_EQ(device->CutCount(), 1);
+        // The hole is transparent where the selection was.
+        const Platform::Point2F inside = Canvas(250, 200);
+        device->SetTool(10);
+        EXPECT_EQ(device->CutOut(), S_OK);
+        EXPECT_EQ(device->CommittedCount(), 5);
+        EXPECT_FALSE(device->CurrentOperation());
+        EXPECT_EQ(device->GetToolState().interaction, 0);
+        EXPECT_EQ(
+            qAlpha(Annotation().pixel(static_cast<int>(inside.x), static_cast<int>(inside.y))), 0);
+    }
 
-TEST_F(ToolEditing, DuplicateOfARectangleCommitsItAndOffsetsTheCopy)
-{
-    device->SetTool(6);
-    Drag({100, 100}, {300, 250});
-    const auto original = CurrentPoints();
-    device->SetTool(11);
-    EXPECT_EQ(device->CommittedCount(), 1);
-    device->Duplicate();
-    EXPECT_EQ(CurrentKind(), OperationKind::Rectangle);
-    const auto copy = CurrentPoints();
-    EXPECT_TRUE(NearPoint(copy.front(), {original.front().x + 20, original.front().y + 20}, 0.01f));
-    EXPECT_EQ(device->GetToolState().effectiveTool, 6);
-}
+    TEST_F(ToolEditing, CutOutOfAShapeDeletesItWithoutCommitting)
+    {
+        device->SetTool(7);
+        Drag({ 100, 100 }, { 300, 250 });
+        device->SetTool(10);
+        device->CutOut();
+        EXPECT_EQ(device->CommittedCount(), 0);
+        EXPECT_FALSE(device->CurrentOperation());
+    }
 
-TEST_F(ToolEditing, SecondCutOutOnlyDropsTheSelection)
-{
-    PaintQuadrants();
-    Drag({150, 150}, {350, 300});
-    device->SetTool(10);
-    ASSERT_EQ(device->CutOut(), S_OK);
-    EXPECT_EQ(device->CommittedCount(), 5); // the hole
-    EXPECT_EQ(CurrentKind(), OperationKind::PastedImage);
-    EXPECT_EQ(device->CutCount(), 1);
-    // The hole is transparent where the selection was.
-    const Platform::Point2F inside = Canvas(250, 200);
-    device->SetTool(10);
-    EXPECT_EQ(device->CutOut(), S_OK);
-    EXPECT_EQ(device->CommittedCount(), 5);
-    EXPECT_FALSE(device->CurrentOperation());
-    EXPECT_EQ(device->GetToolState().interaction, 0);
-    EXPECT_EQ(qAlpha(Annotation().pixel(static_cast<int>(inside.x), static_cast<int>(inside.y))), 0);
-}
+    TEST_F(ToolEditing, EraseAllClearsTheSelectionOrTheWholeCanvasAsOneUndoStep)
+    {
+        PaintQuadrants();
+        Drag({ 150, 150 }, { 350, 300 });
+        device->EraseAll();
+        EXPECT_EQ(device->CommittedCount(), 5);
+        QImage picture = Annotation();
+        const Platform::Point2F inside = Canvas(250, 200);
+        const Platform::Point2F outside = Canvas(450, 350);
+        EXPECT_EQ(qAlpha(picture.pixel(static_cast<int>(inside.x), static_cast<int>(inside.y))), 0);
+        EXPECT_EQ(
+            qAlpha(picture.pixel(static_cast<int>(outside.x), static_cast<int>(outside.y))), 255);
 
-TEST_F(ToolEditing, CutOutOfAShapeDeletesItWithoutCommitting)
-{
-    device->SetTool(7);
-    Drag({100, 100}, {300, 250});
-    device->SetTool(10);
-    device->CutOut();
-    EXPECT_EQ(device->CommittedCount(), 0);
-    EXPECT_FALSE(device->CurrentOperation());
-}
+        device->SetTool(0);
+        device->EraseAll();
+        picture = Annotation();
+        EXPECT_EQ(
+            qAlpha(picture.pixel(static_cast<int>(outside.x), static_cast<int>(outside.y))), 0);
+        device->Undo();
+        picture = Annotation();
+        EXPECT_EQ(
+            qAlpha(picture.pixel(static_cast<int>(outside.x), static_cast<int>(outside.y))), 255);
+    }
 
-TEST_F(ToolEditing, EraseAllClearsTheSelectionOrTheWholeCanvasAsOneUndoStep)
-{
-    PaintQuadrants();
-    Drag({150, 150}, {350, 300});
-    device->EraseAll();
-    EXPECT_EQ(device->CommittedCount(), 5);
-    QImage picture = Annotation();
-    const Platform::Point2F inside = Canvas(250, 200);
-    const Platform::Point2F outside = Canvas(450, 350);
-    EXPECT_EQ(qAlpha(picture.pixel(static_cast<int>(inside.x), static_cast<int>(inside.y))), 0);
-    EXPECT_EQ(qAlpha(picture.pixel(static_cast<int>(outside.x), static_cast<int>(outside.y))), 255);
+    TEST_F(ToolEditing, RestoredOperationIsScaledToTheNewCanvas)
+    {
+        const std::uint32_t width = device->CanvasWidth();
+        const std::uint32_t height = device->CanvasHeight();
+        ASSERT_EQ(device->RestoreOperation({ { 100, 100 }, { 200, 300 } }, OperationKind::Ellipse,
+                      7, {}, width / 2, height / 2),
+            S_OK);
+        EXPECT_EQ(CurrentKind(), OperationKind::Ellipse);
+        const auto points = CurrentPoints();
+        ASSERT_GE(points.size(), 2u);
+        EXPECT_TRUE(NearPoint(points.back(), { 400, 600 }, 0.01f));
+        EXPECT_EQ(device->GetToolState().selectedTool, 7);
+        EXPECT_EQ(device->GetToolState().interaction, 2);
 
-    device->SetTool(0);
-    device->EraseAll();
-    picture = Annotation();
-    EXPECT_EQ(qAlpha(picture.pixel(static_cast<int>(outside.x), static_cast<int>(outside.y))), 0);
-    device->Undo();
-    picture = Annotation();
-    EXPECT_EQ(qAlpha(picture.pixel(static_cast<int>(outside.x), static_cast<int>(outside.y))), 255);
-}
+        // Nothing to carry: only the tool changes.
+        ASSERT_EQ(device->RestoreOperation({}, OperationKind::None, 5, {}, 0, 0), S_OK);
+        EXPECT_EQ(device->GetToolState().effectiveTool, 5);
+    }
 
-TEST_F(ToolEditing, RestoredOperationIsScaledToTheNewCanvas)
-{
-    const std::uint32_t width = device->CanvasWidth();
-    const std::uint32_t height = device->CanvasHeight();
-    ASSERT_EQ(device->RestoreOperation({{100, 100}, {200, 300}}, OperationKind::Ellipse, 7, {}, width / 2, height / 2),
-              S_OK);
-    EXPECT_EQ(CurrentKind(), OperationKind::Ellipse);
-    const auto points = CurrentPoints();
-    ASSERT_GE(points.size(), 2u);
-    EXPECT_TRUE(NearPoint(points.back(), {400, 600}, 0.01f));
-    EXPECT_EQ(device->GetToolState().selectedTool, 7);
-    EXPECT_EQ(device->GetToolState().interaction, 2);
+    TEST_F(ToolEditing, TextBoxTakesTypedTextAndANewBoxReplacesIt)
+    {
+        device->SetTool(8);
+        ASSERT_TRUE(device->Editor());
+        Drag({ 100, 100 }, { 500, 300 });
+        for (char16_t c : std::u16string(u"Hello"))
+            device->OnChar(c);
+        QString text;
+        device->Editor()->GetText(&text);
+        EXPECT_EQ(text, QStringLiteral("Hello"));
 
-    // Nothing to carry: only the tool changes.
-    ASSERT_EQ(device->RestoreOperation({}, OperationKind::None, 5, {}, 0, 0), S_OK);
-    EXPECT_EQ(device->GetToolState().effectiveTool, 5);
-}
+        // The next box: everything is selected, so typing replaces the old text.
+        device->MouseDown(600, 350);
+        EXPECT_EQ(device->CommittedCount(), 1);
+        device->MouseMove(800, 450);
+        device->MouseUp(800, 450);
+        device->OnChar(u'X');
+        device->Editor()->GetText(&text);
+        EXPECT_EQ(text, QStringLiteral("X"));
 
-TEST_F(ToolEditing, TextBoxTakesTypedTextAndANewBoxReplacesIt)
-{
-    device->SetTool(8);
-    ASSERT_TRUE(device->Editor());
-    Drag({100, 100}, {500, 300});
-    for (char16_t c : std::u16string(u"Hello")) device->OnChar(c);
-    QString text;
-    device->Editor()->GetText(&text);
-    EXPECT_EQ(text, QStringLiteral("Hello"));
-
-    // The next box: everything is selected, so typing replaces the old text.
-    device->MouseDown(600, 350);
-    EXPECT_EQ(device->CommittedCount(), 1);
-    device->MouseMove(800, 450);
-    device->MouseUp(800, 450);
-    device->OnChar(u'X');
-    device->Editor()->GetText(&text);
-    EXPECT_EQ(text, QStringLiteral("X"));
-
-    device->OnKeyDown(VK_BACK);
-    device->Editor()->GetText(&text);
-    EXPECT_TRUE(text.isEmpty());
-}
+        device->OnKeyDown(VK_BACK);
+        device->Editor()->GetText(&text);
+        EXPECT_TRUE(text.isEmpty());
+    }
 
 } // namespace
 } // namespace Zivi::Testing

@@ -8,7 +8,7 @@ namespace Zivi::Testing {
 
 class ToolFixture : public DeviceFixture {
 protected:
-    void SetUp() override { MakeDevice({960, 540}); }
+    void SetUp() override { MakeDevice({ 960, 540 }); }
 
     // A press, moves along the way in steps, and the release (window pixels).
     void Drag(Platform::Point2F from, Platform::Point2F to, int steps = 4)
@@ -24,7 +24,8 @@ protected:
     OperationKind CurrentKind()
     {
         OperationKind kind = OperationKind::None;
-        if (const auto current = DrawingOf(device->CurrentOperation().Get())) current->GetKind(&kind);
+        if (const auto current = DrawingOf(device->CurrentOperation().Get()))
+            current->GetKind(&kind);
         return kind;
     }
     std::vector<Platform::Point2F> CurrentPoints()

@@ -7,9 +7,9 @@
 #include <QInputMethodQueryEvent>
 #include <QMenu>
 #include <QMouseEvent>
-#include <QTimer>
 #include <QPixmap>
 #include <QPointingDevice>
+#include <QTimer>
 
 #include "platform/editing/input_method.h"
 #include "platform/window/native_window.h"
@@ -19,169 +19,189 @@
 namespace Zivi::Testing {
 namespace {
 
-DrawDevice *g_device = nullptr;
+    DrawDevice *g_device = nullptr;
 
-LRESULT DeviceWindowProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    if (g_device) {
-        const auto x = static_cast<float>(GET_X_LPARAM(lParam));
-        const auto y = static_cast<float>(GET_Y_LPARAM(lParam));
-        switch (message) {
-        case WM_LBUTTONDOWN: g_device->MouseDown(x, y); return 0;
-        case WM_MOUSEMOVE: g_device->MouseMove(x, y); return 0;
-        case WM_LBUTTONUP: g_device->MouseUp(x, y); return 0;
-        case WM_CHAR: g_device->OnChar(wParam); return 0;
-        case WM_COMMAND: g_device->OnEditCommand(static_cast<UINT>(LOWORD(wParam))); return 0;
-        default: break;
+    LRESULT DeviceWindowProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+    {
+        if (g_device) {
+            const auto x = static_cast<float>(GET_X_LPARAM(lParam));
+            const auto y = static_cast<float>(GET_Y_LPARAM(lParam));
+            switch (message) {
+            case WM_LBUTTONDOWN:
+                g_device->MouseDown(x, y);
+                return 0;
+            case WM_MOUSEMOVE:
+                g_device->MouseMove(x, y);
+                return 0;
+            case WM_LBUTTONUP:
+                g_device->MouseUp(x, y);
+                return 0;
+            case WM_CHAR:
+                g_device->OnChar(wParam);
+                return 0;
+            case WM_COMMAND:
+                g_device->OnEditCommand(static_cast<UINT>(LOWORD(wParam)));
+                return 0;
+            default:
+                break;
+            }
         }
+        return Platform::DefWindowProc(hwnd, message, wParam, lParam);
     }
-    return Platform::DefWindowProc(hwnd, message, wParam, lParam);
-}
 
-class ToolWindow : public DeviceFixture {
-protected:
-    void SetUp() override
+    class ToolWindow : public DeviceFixture {
+    protected:
+        void SetUp() override
+        {
+            static const bool registered = [] {
+                Platform::WindowClass windowClass;
+                windowClass.name = "ToolWindowTest";
+                windowClass.procedure = &DeviceWindowProcedure;
+                windowClass.background = Qt::black;
+                return Platform::RegisterWindowClass(windowClass);
+            }();
+            ASSERT_TRUE(registered);
+            Platform::CreateWindowParams params;
+            params.className = "ToolWindowTest";
+            params.width = 640;
+            params.height = 360;
+            window_ = Platform::CreateNativeWindow(params);
+            ASSERT_TRUE(window_);
+            Platform::ShowWindow(window_, true);
+            device = std::make_unique<DrawDevice>();
+            ASSERT_EQ(device->CreateDevice(window_), S_OK);
+            ASSERT_EQ(device->SetFrameSize(1920, 1080), S_OK);
+            device->SetBackgroundColor(0, 0, 0, 1);
+            device->SetLineColor(1, 0, 0, 1);
+            device->SetFillColor(0, 0, 1, 1);
+            device->SetStrokeWidth(12);
+            g_device = device.get();
+        }
+        void TearDown() override
+        {
+            g_device = nullptr;
+            device.reset();
+            if (window_) Platform::DestroyWindow(window_);
+        }
+
+        void Mouse(QEvent::Type type, QPointF at, Qt::MouseButtons buttons)
+        {
+            QMouseEvent event(type, at, window_->mapToGlobal(at),
+                type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, buttons, Qt::NoModifier);
+            QCoreApplication::sendEvent(window_, &event);
+        }
+        void DragInWindow(QPointF from, QPointF to, int steps = 6)
+        {
+            Mouse(QEvent::MouseButtonPress, from, Qt::LeftButton);
+            for (int i = 1; i <= steps; ++i)
+                Mouse(QEvent::MouseMove, from + (to - from) * i / steps, Qt::LeftButton);
+            Mouse(QEvent::MouseButtonRelease, to, Qt::NoButton);
+        }
+        // What the window shows: its back buffer, through its own paint.
+        QImage Shown()
+        {
+            QCoreApplication::processEvents();
+            return window_->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        }
+        static bool IsRed(QRgb c) { return qRed(c) > 200 && qGreen(c) < 60 && qBlue(c) < 60; }
+        static bool IsBlue(QRgb c) { return qBlue(c) > 200 && qRed(c) < 60 && qGreen(c) < 60; }
+
+        HWND window_ = nullptr;
+    };
+
+    TEST_F(ToolWindow, StrokeAndRectangleDrawnUndoneAndRedone)
     {
-        static const bool registered = [] {
-            Platform::WindowClass windowClass;
-            windowClass.name = "ToolWindowTest";
-            windowClass.procedure = &DeviceWindowProcedure;
-            windowClass.background = Qt::black;
-            return Platform::RegisterWindowClass(windowClass);
-        }();
-        ASSERT_TRUE(registered);
-        Platform::CreateWindowParams params;
-        params.className = "ToolWindowTest";
-        params.width = 640;
-        params.height = 360;
-        window_ = Platform::CreateNativeWindow(params);
-        ASSERT_TRUE(window_);
-        Platform::ShowWindow(window_, true);
-        device = std::make_unique<DrawDevice>();
-        ASSERT_EQ(device->CreateDevice(window_), S_OK);
-        ASSERT_EQ(device->SetFrameSize(1920, 1080), S_OK);
-        device->SetBackgroundColor(0, 0, 0, 1);
-        device->SetLineColor(1, 0, 0, 1);
-        device->SetFillColor(0, 0, 1, 1);
-        device->SetStrokeWidth(12);
-        g_device = device.get();
+        device->SetTool(1);
+        DragInWindow({ 60, 60 }, { 300, 60 });
+        ASSERT_EQ(device->CommittedCount(), 1);
+        QImage shown = Shown();
+        ASSERT_EQ(shown.size(), QSize(640, 360));
+        EXPECT_TRUE(IsRed(shown.pixel(180, 60)));
+        EXPECT_FALSE(IsRed(shown.pixel(180, 120)));
+
+        device->SetTool(6);
+        DragInWindow({ 350, 150 }, { 550, 300 });
+        device->SetTool(0); // commits the rectangle
+        ASSERT_EQ(device->CommittedCount(), 2);
+        shown = Shown();
+        EXPECT_TRUE(IsBlue(shown.pixel(450, 225)));
+        EXPECT_TRUE(IsRed(shown.pixel(350, 225))); // its outline in the line colour
+
+        ASSERT_EQ(device->Undo(), S_OK);
+        shown = Shown();
+        EXPECT_FALSE(IsBlue(shown.pixel(450, 225)));
+        EXPECT_TRUE(IsRed(shown.pixel(180, 60)));
+        ASSERT_EQ(device->Undo(), S_OK);
+        shown = Shown();
+        EXPECT_FALSE(IsRed(shown.pixel(180, 60)));
+
+        ASSERT_EQ(device->Redo(), S_OK);
+        ASSERT_EQ(device->Redo(), S_OK);
+        shown = Shown();
+        EXPECT_TRUE(IsRed(shown.pixel(180, 60)));
+        EXPECT_TRUE(IsBlue(shown.pixel(450, 225)));
     }
-    void TearDown() override
+
+    TEST_F(ToolWindow, InputMethodCommitsTextAndKnowsWhereTheCaretIs)
     {
-        g_device = nullptr;
-        device.reset();
-        if (window_) Platform::DestroyWindow(window_);
+        device->SetTool(8);
+        DragInWindow({ 100, 100 }, { 400, 250 });
+        ASSERT_EQ(device->GetToolState().currentKind, OperationKind::TextBox);
+
+        // Composed text arrives committed, as typed characters.
+        QInputMethodEvent commit;
+        commit.setCommitString(QString::fromUtf16(u"\u4F60\u597D\U00020000"));
+        QCoreApplication::sendEvent(window_, &commit);
+        QString text;
+        device->Editor()->GetText(&text);
+        EXPECT_EQ(text, QString::fromUtf16(u"\u4F60\u597D\U00020000"));
+
+        // The window answers the input method with the caret's place: in the box, after the text.
+        QInputMethodQueryEvent query(Qt::ImCursorRectangle | Qt::ImEnabled);
+        QCoreApplication::sendEvent(window_, &query);
+        EXPECT_TRUE(query.value(Qt::ImEnabled).toBool());
+        const QRectF caret = query.value(Qt::ImCursorRectangle).toRectF();
+        EXPECT_GT(caret.left(), 100);
+        EXPECT_LT(caret.left(), 400);
+        EXPECT_GT(caret.top(), 95);
+        EXPECT_LT(caret.bottom(), 255);
+        EXPECT_GT(caret.height(), 5);
     }
 
-    void Mouse(QEvent::Type type, QPointF at, Qt::MouseButtons buttons)
+    TEST_F(ToolWindow, ContextMenuInTheTextBoxOffersCopyPasteCut)
     {
-        QMouseEvent event(type, at, window_->mapToGlobal(at), type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
-                          buttons, Qt::NoModifier);
-        QCoreApplication::sendEvent(window_, &event);
+        device->SetTool(8);
+        DragInWindow({ 100, 100 }, { 400, 250 });
+        for (char16_t c : std::u16string(u"menu"))
+            device->OnChar(c);
+        device->Editor()->SetSelection(kMoveSelectAll, 0, false);
+        QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+
+        // Outside the box: no menu.
+        const QPoint outside = window_->mapToGlobal(QPoint(500, 300));
+        EXPECT_EQ(device->ShowContextMenu(
+                      static_cast<float>(outside.x()), static_cast<float>(outside.y())),
+            0);
+
+        QStringList entries;
+        QTimer::singleShot(0, [&entries] {
+            auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+            if (!menu) return;
+            for (QAction *action : menu->actions())
+                entries << action->text();
+            menu->actions().front()->trigger();
+            menu->close();
+        });
+        const QPoint inside = window_->mapToGlobal(QPoint(200, 150));
+        EXPECT_EQ(
+            device->ShowContextMenu(static_cast<float>(inside.x()), static_cast<float>(inside.y())),
+            1);
+        EXPECT_EQ(entries,
+            QStringList(
+                { QStringLiteral("Copy"), QStringLiteral("Paste"), QStringLiteral("Cut") }));
+        // The chosen entry reached the window as its command.
+        EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("menu"));
     }
-    void DragInWindow(QPointF from, QPointF to, int steps = 6)
-    {
-        Mouse(QEvent::MouseButtonPress, from, Qt::LeftButton);
-        for (int i = 1; i <= steps; ++i) Mouse(QEvent::MouseMove, from + (to - from) * i / steps, Qt::LeftButton);
-        Mouse(QEvent::MouseButtonRelease, to, Qt::NoButton);
-    }
-    // What the window shows: its back buffer, through its own paint.
-    QImage Shown()
-    {
-        QCoreApplication::processEvents();
-        return window_->grab().toImage().convertToFormat(QImage::Format_RGB32);
-    }
-    static bool IsRed(QRgb c) { return qRed(c) > 200 && qGreen(c) < 60 && qBlue(c) < 60; }
-    static bool IsBlue(QRgb c) { return qBlue(c) > 200 && qRed(c) < 60 && qGreen(c) < 60; }
-
-    HWND window_ = nullptr;
-};
-
-TEST_F(ToolWindow, StrokeAndRectangleDrawnUndoneAndRedone)
-{
-    device->SetTool(1);
-    DragInWindow({60, 60}, {300, 60});
-    ASSERT_EQ(device->CommittedCount(), 1);
-    QImage shown = Shown();
-    ASSERT_EQ(shown.size(), QSize(640, 360));
-    EXPECT_TRUE(IsRed(shown.pixel(180, 60)));
-    EXPECT_FALSE(IsRed(shown.pixel(180, 120)));
-
-    device->SetTool(6);
-    DragInWindow({350, 150}, {550, 300});
-    device->SetTool(0); // commits the rectangle
-    ASSERT_EQ(device->CommittedCount(), 2);
-    shown = Shown();
-    EXPECT_TRUE(IsBlue(shown.pixel(450, 225)));
-    EXPECT_TRUE(IsRed(shown.pixel(350, 225))); // its outline in the line colour
-
-    ASSERT_EQ(device->Undo(), S_OK);
-    shown = Shown();
-    EXPECT_FALSE(IsBlue(shown.pixel(450, 225)));
-    EXPECT_TRUE(IsRed(shown.pixel(180, 60)));
-    ASSERT_EQ(device->Undo(), S_OK);
-    shown = Shown();
-    EXPECT_FALSE(IsRed(shown.pixel(180, 60)));
-
-    ASSERT_EQ(device->Redo(), S_OK);
-    ASSERT_EQ(device->Redo(), S_OK);
-    shown = Shown();
-    EXPECT_TRUE(IsRed(shown.pixel(180, 60)));
-    EXPECT_TRUE(IsBlue(shown.pixel(450, 225)));
-}
-
-TEST_F(ToolWindow, InputMethodCommitsTextAndKnowsWhereTheCaretIs)
-{
-    device->SetTool(8);
-    DragInWindow({100, 100}, {400, 250});
-    ASSERT_EQ(device->GetToolState().currentKind, OperationKind::TextBox);
-
-    // Composed text arrives committed, as typed characters.
-    QInputMethodEvent commit;
-    commit.setCommitString(QString::fromUtf16(u"\u4F60\u597D\U00020000"));
-    QCoreApplication::sendEvent(window_, &commit);
-    QString text;
-    device->Editor()->GetText(&text);
-    EXPECT_EQ(text, QString::fromUtf16(u"\u4F60\u597D\U00020000"));
-
-    // The window answers the input method with the caret's place: in the box, after the text.
-    QInputMethodQueryEvent query(Qt::ImCursorRectangle | Qt::ImEnabled);
-    QCoreApplication::sendEvent(window_, &query);
-    EXPECT_TRUE(query.value(Qt::ImEnabled).toBool());
-    const QRectF caret = query.value(Qt::ImCursorRectangle).toRectF();
-    EXPECT_GT(caret.left(), 100);
-    EXPECT_LT(caret.left(), 400);
-    EXPECT_GT(caret.top(), 95);
-    EXPECT_LT(caret.bottom(), 255);
-    EXPECT_GT(caret.height(), 5);
-}
-
-TEST_F(ToolWindow, ContextMenuInTheTextBoxOffersCopyPasteCut)
-{
-    device->SetTool(8);
-    DragInWindow({100, 100}, {400, 250});
-    for (char16_t c : std::u16string(u"menu")) device->OnChar(c);
-    device->Editor()->SetSelection(kMoveSelectAll, 0, false);
-    QGuiApplication::clipboard()->setText(QStringLiteral("before"));
-
-    // Outside the box: no menu.
-    const QPoint outside = window_->mapToGlobal(QPoint(500, 300));
-    EXPECT_EQ(device->ShowContextMenu(static_cast<float>(outside.x()), static_cast<float>(outside.y())), 0);
-
-    QStringList entries;
-    QTimer::singleShot(0, [&entries] {
-        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
-        if (!menu) return;
-        for (QAction *action : menu->actions()) entries << action->text();
-        menu->actions().front()->trigger();
-        menu->close();
-    });
-    const QPoint inside = window_->mapToGlobal(QPoint(200, 150));
-    EXPECT_EQ(device->ShowContextMenu(static_cast<float>(inside.x()), static_cast<float>(inside.y())), 1);
-    EXPECT_EQ(entries, QStringList({QStringLiteral("Copy"), QStringLiteral("Paste"), QStringLiteral("Cut")}));
-    // The chosen entry reached the window as its command.
-    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("menu"));
-}
 
 } // namespace
 } // namespace Zivi::Testing
