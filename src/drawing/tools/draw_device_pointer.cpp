@@ -149,6 +149,9 @@ HRESULT DrawDevice::SetTool(int tool)
             if (const auto current = DrawingOf(currentOperation_.Get())) current->SetSelected(0);
             Present();
             CommitOperation(currentOperation_.Get(), 1);
+            // Once in the committed layer it is no longer editable: left current, a later
+            // commit would add it a second time. Duplicate works from the work vectors.
+            currentOperation_ = nullptr;
         }
         if (tool != 10 && tool != 11 && tool != kToolImportImage) {
             tools_.selectedTool = tool;

@@ -96,6 +96,21 @@ namespace {
         EXPECT_EQ(device->GetToolState().effectiveTool, 6);
     }
 
+    TEST_F(ToolEditing, ShapeCommittedForAnActionIsNeverCommittedTwice)
+    {
+        device->SetTool(2); // an arrow: duplicate has nothing to copy
+        Drag({ 100, 100 }, { 300, 250 });
+        device->SetTool(11);
+        device->Duplicate();
+        EXPECT_EQ(device->CommittedCount(), 1);
+        device->SetTool(5);
+        device->MouseDown(600, 400);
+        device->MouseUp(600, 400);
+        EXPECT_EQ(device->CommittedCount(), 1);
+        EXPECT_EQ(device->Undo(), S_OK);
+        EXPECT_EQ(device->Undo(), E_FAIL);
+    }
+
     TEST_F(ToolEditing, SecondCutOutOnlyDropsTheSelection)
     {
         PaintQuadrants();
