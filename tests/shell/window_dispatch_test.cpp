@@ -307,3 +307,52 @@ TEST(Keys, PassedOnKeyGoesToTheChildUnderTheCursor)
 }
 
 } // namespace
+
+namespace {
+
+class DialogRecorder : public DialogMessageHandler {
+public:
+    using Interfaces = InterfaceList<IWindowMessageHandler>;
+    HRESULT OnInitDialog(WPARAM) override
+    {
+        calls.push_back("init");
+        return S_OK;
+    }
+    HRESULT OnDestroy() override
+    {
+        calls.push_back("destroy");
+        return S_OK;
+    }
+    std::vector<std::string> calls;
+};
+
+TEST(Dialogs, AChildTemplateMakesADialogInsideItsParentAndToolkitControlsGoWithIt)
+{
+    constexpr WORD kTemplate = 4242;
+    Platform::RegisterDialogTemplate(
+        kTemplate, 60, 20, [](HWND dialog) { (new QWidget(dialog))->setObjectName(QStringLiteral("1003")); },
+        WS_CHILD | WS_VISIBLE);
+    TestWindow parent;
+    ASSERT_EQ(MakeWindow(&parent), S_OK);
+    ComPtr<IWindowFactory> factory;
+    ASSERT_EQ(GetSharedWindowFactory(factory.Put()), S_OK);
+    ComPtr<DialogRecorder> handler;
+    ASSERT_EQ(SharedObject<DialogRecorder>::CreateObject(&handler), S_OK);
+    ComPtr<IWindow> dialog;
+    ASSERT_EQ(factory->CreateDialogWindow(kTemplate, handler.Get(), parent.window.Get(), dialog.Put()), S_OK);
+    HWND hwnd = nullptr;
+    dialog->GetWindowHandle(&hwnd);
+    EXPECT_EQ(Platform::GetParent(hwnd), parent.hwnd);
+    EXPECT_FALSE(hwnd->isWindow());
+    EXPECT_EQ(hwnd->size(), QSize(60, 20));
+    EXPECT_EQ(handler->calls, std::vector<std::string> {"init"});
+
+    // Destroying the parent reaches the dialog, and only program windows hear of it.
+    Platform::DestroyWindow(parent.hwnd);
+    EXPECT_EQ(handler->calls, (std::vector<std::string> {"init", "destroy"}));
+    EXPECT_FALSE(Platform::IsWindow(hwnd));
+
+    EXPECT_TRUE(FAILED(factory->CreateDialogWindow(4243, handler.Get(), nullptr, dialog.Put())));
+}
+
+} // namespace

@@ -58,7 +58,7 @@ private:
 template <class T> T *FindPane(HWND main)
 {
     for (Platform::NativeWindow *child :
-        main->findChildren<Platform::NativeWindow *>(Qt::FindDirectChildrenOnly)) {
+        main->ChildWindows()) {
         auto *window = static_cast<IWindow *>(child->UserData());
         ComPtr<IWindowMessageHandler> handler;
         if (window && SUCCEEDED(window->GetMessageHandler(handler.Put())) && handler)

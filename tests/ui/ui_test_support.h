@@ -106,7 +106,7 @@ inline void Click(WindowApiHelpers::IWindow *window, int x = 10, int y = 10)
 // messages they posted.
 inline void WaitForWidgets(HWND hwnd)
 {
-    QList<Platform::NativeWindow *> windows = hwnd->findChildren<Platform::NativeWindow *>();
+    std::vector<Platform::NativeWindow *> windows = hwnd->ChildWindows(false);
     windows.push_back(hwnd);
     for (Platform::NativeWindow *native : windows) {
         auto *window = static_cast<WindowApiHelpers::IWindow *>(native->UserData());

@@ -29,7 +29,8 @@ namespace {
                     RECT list
                         = Platform::DialogUnitsToPixels({ 0, 0, 65, 13 }, font, kDialogFontPoints);
                     Platform::CreateComboBox(dialog, kDrawingSizeList, list);
-                });
+                },
+                WS_CHILD | WS_VISIBLE);
         });
     }
 

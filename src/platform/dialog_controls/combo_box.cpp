@@ -75,4 +75,18 @@ QString ComboBoxGetText(HWND dialog, int id, int index)
     return box ? box->itemText(index) : QString();
 }
 
+bool ComboBoxSetRect(HWND dialog, int id, const RECT &pixels)
+{
+    QComboBox *box = Find(dialog, id);
+    if (!box) return false;
+    box->setGeometry(pixels.left, pixels.top, pixels.right - pixels.left, box->sizeHint().height());
+    return true;
+}
+
+int ComboBoxHeight(HWND dialog, int id)
+{
+    QComboBox *box = Find(dialog, id);
+    return box ? box->height() : 0;
+}
+
 } // namespace Platform

@@ -21,6 +21,10 @@ bool ComboBoxSetCurSel(HWND dialog, int id, int index);
 // The selected index, or CB_ERR when none is selected or there is no such list.
 int ComboBoxGetCurSel(HWND dialog, int id);
 int ComboBoxGetCount(HWND dialog, int id);
+// Places the list in its dialog (pixels); the toolkit's list keeps its own closed height.
+bool ComboBoxSetRect(HWND dialog, int id, const RECT &pixels);
+// The height of the closed list in pixels; 0 when there is no such list.
+int ComboBoxHeight(HWND dialog, int id);
 QString ComboBoxGetText(HWND dialog, int id, int index);
 
 } // namespace Platform

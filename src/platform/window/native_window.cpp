@@ -89,6 +89,15 @@ LRESULT NativeWindow::CallProcedure(UINT message, WPARAM wParam, LPARAM lParam)
     return class_.procedure(this, message, wParam, lParam);
 }
 
+std::vector<NativeWindow *> NativeWindow::ChildWindows(bool directOnly) const
+{
+    std::vector<NativeWindow *> windows;
+    const auto options = directOnly ? Qt::FindDirectChildrenOnly : Qt::FindChildrenRecursively;
+    for (QWidget *child : findChildren<QWidget *>(QString(), options))
+        if (auto *window = dynamic_cast<NativeWindow *>(child)) windows.push_back(window);
+    return windows;
+}
+
 std::shared_ptr<PresentSurface> NativeWindow::Surface()
 {
     if (!surface_) surface_ = std::make_shared<WindowSurface>(this);

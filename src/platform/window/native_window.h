@@ -3,6 +3,7 @@
 #pragma once
 
 #include <map>
+#include <vector>
 #include <memory>
 #include <mutex>
 
@@ -28,6 +29,10 @@ public:
     ~NativeWindow() override;
 
     LRESULT CallProcedure(UINT message, WPARAM wParam, LPARAM lParam);
+
+    // The program windows among this window's child widgets (a dialog also holds toolkit
+    // controls, which are not program windows), in creation order.
+    std::vector<NativeWindow *> ChildWindows(bool directOnly = true) const;
     const WindowClass &Class() const { return class_; }
     DWORD Style() const { return style_; }
 

@@ -24,6 +24,7 @@ struct DialogTemplate {
     int width = 0;
     int height = 0;
     DialogTemplateBuilder builder;
+    DWORD style = 0;
 };
 
 std::map<WORD, DialogTemplate> &DialogTemplates()
@@ -54,8 +55,7 @@ void DestroyTree(NativeWindow *window)
     window->Timers().clear();
     // The window hears of its destruction before its children, as on the platform.
     window->CallProcedure(WM_DESTROY, 0, 0);
-    const auto children = window->findChildren<NativeWindow *>(Qt::FindDirectChildrenOnly);
-    for (NativeWindow *child : children) DestroyTree(child);
+    for (NativeWindow *child : window->ChildWindows()) DestroyTree(child);
     window->CallProcedure(WM_NCDESTROY, 0, 0);
     window->MarkDestroyed();
     window->SetUserData(nullptr);
@@ -85,9 +85,9 @@ bool RegisterWindowClass(const WindowClass &windowClass)
     return false;
 }
 
-void RegisterDialogTemplate(WORD number, int width, int height, DialogTemplateBuilder builder)
+void RegisterDialogTemplate(WORD number, int width, int height, DialogTemplateBuilder builder, DWORD style)
 {
-    DialogTemplates()[number] = DialogTemplate {width, height, std::move(builder)};
+    DialogTemplates()[number] = DialogTemplate {width, height, std::move(builder), style};
 }
 
 bool HasDialogTemplate(WORD number)
@@ -104,7 +104,11 @@ HWND CreateNativeWindow(const CreateWindowParams &params)
     }
     if (params.parent && !Valid(params.parent)) return nullptr;
 
-    auto *window = new NativeWindow(windowClass, params.style, params.parent, params.dialog);
+    const auto dialogTemplate = params.dialog ? DialogTemplates().find(params.dialogTemplate) : DialogTemplates().end();
+    const bool childDialog = dialogTemplate != DialogTemplates().end() && (dialogTemplate->second.style & WS_CHILD)
+                             && params.parent;
+    const DWORD style = childDialog ? dialogTemplate->second.style : params.style;
+    auto *window = new NativeWindow(windowClass, style, params.parent, params.dialog && !childDialog);
     window->setGeometry(params.x, params.y, params.width, params.height);
 
     CREATESTRUCT create;
@@ -119,10 +123,9 @@ HWND CreateNativeWindow(const CreateWindowParams &params)
     bool created = false;
     if (params.dialog) {
         created = true;
-        const auto found = DialogTemplates().find(params.dialogTemplate);
-        if (found != DialogTemplates().end()) {
-            window->resize(found->second.width, found->second.height);
-            if (found->second.builder) found->second.builder(window);
+        if (dialogTemplate != DialogTemplates().end()) {
+            window->resize(dialogTemplate->second.width, dialogTemplate->second.height);
+            if (dialogTemplate->second.builder) dialogTemplate->second.builder(window);
         }
         window->CallProcedure(WM_INITDIALOG, 0, reinterpret_cast<LPARAM>(params.createParam));
     } else {
@@ -135,7 +138,7 @@ HWND CreateNativeWindow(const CreateWindowParams &params)
         return nullptr;
     }
     window->NotifyGeometryChange();
-    if (params.style & WS_VISIBLE) window->show();
+    if (style & WS_VISIBLE) window->show();
     return window;
 }
 
@@ -381,7 +384,7 @@ bool RedrawWindow(HWND hwnd)
 {
     if (!Valid(hwnd)) return false;
     hwnd->RequestRepaint(true);
-    for (NativeWindow *child : hwnd->findChildren<NativeWindow *>()) child->RequestRepaint(true);
+    for (NativeWindow *child : hwnd->ChildWindows(false)) child->RequestRepaint(true);
     if (!hwnd->IsPainting()) hwnd->repaint();
     return true;
 }

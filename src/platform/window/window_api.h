@@ -54,9 +54,10 @@ struct CreateWindowParams {
 HWND CreateNativeWindow(const CreateWindowParams &params);
 
 // Dialog templates are registered by number; the builder fills a fresh dialog window with
-// its controls before WM_INITDIALOG is sent.
+// its controls before WM_INITDIALOG is sent. A template with the WS_CHILD style makes a
+// dialog inside its parent window; otherwise the dialog is a window of its own.
 using DialogTemplateBuilder = std::function<void(HWND dialog)>;
-void RegisterDialogTemplate(WORD number, int width, int height, DialogTemplateBuilder builder);
+void RegisterDialogTemplate(WORD number, int width, int height, DialogTemplateBuilder builder, DWORD style = 0);
 bool HasDialogTemplate(WORD number);
 
 bool DestroyWindow(HWND hwnd);

@@ -1,5 +1,8 @@
 #include "ui/bars/window_bottom_bar.h"
 
+#include "drawing/size_dialog/drawing_size_dialog.h"
+#include "platform/dialog_controls/combo_box.h"
+
 #include <cmath>
 
 #include "settings/settings_store.h"
@@ -121,15 +124,19 @@ HRESULT WindowBottomBar::OnCreate()
         hr = BuildBarControl<Button>(bar, { 5, 5, 40, 40 }, u"9SA-yf-aE8.ibShadowedToolTip",
             u"tip_aspectratio.png", &windows_[AspectRatio], &button);
     if (SUCCEEDED(hr)) hr = button->SetState(ButtonState::Inert);
-    // The drawing-size list belongs to the drawing-size dialog; until it exists its place
-    // is an empty window of the same size.
+    // The drawing-size list is the drawing-size dialog, a child of the bar, centred in the
+    // bar's height; its list takes the whole width.
+    if (SUCCEEDED(hr)) hr = CreateDrawingSizeDialog(bar, windows_[DrawingSize].Put());
     if (SUCCEEDED(hr)) {
-        ComPtr<IWindowFactory> factory;
-        hr = GetSharedWindowFactory(factory.Put());
-        const PixelRect rect = ScaleBarRect({ 50, 5, 100, 40 });
-        if (SUCCEEDED(hr))
-            hr = factory->CreatePlainWindow(
-                rect.x, rect.y, rect.width, rect.height, bar, windows_[DrawingSize].Put());
+        const float scale = ScreenScaleFactor();
+        const int width = static_cast<int>(100.0f / scale);
+        HWND dialog = nullptr;
+        windows_[DrawingSize]->GetWindowHandle(&dialog);
+        Platform::ComboBoxSetRect(dialog, kDrawingSizeList, RECT { 0, 0, width, 0 });
+        const int listHeight = Platform::ComboBoxHeight(dialog, kDrawingSizeList);
+        const int y = static_cast<int>((50.0f / scale - static_cast<float>(listHeight)) * 0.5f);
+        hr = windows_[DrawingSize]->SetRect(static_cast<int>(50.0f / scale), y, static_cast<int>(50.0f / scale) + width,
+                                            y + static_cast<int>(40.0f / scale));
     }
     if (SUCCEEDED(hr))
         hr = BuildBarControl<Button>(bar, { 155, 5, 40, 40 }, u"9Fr-fK-5Ok.ibShadowedToolTip",
