@@ -7,6 +7,7 @@
 #include <QMouseEvent>
 #include <QNativeGestureEvent>
 #include <QPointingDevice>
+#include <atomic>
 #include <thread>
 
 #include "platform/window/native_window.h"
@@ -353,6 +354,39 @@ TEST(Dialogs, AChildTemplateMakesADialogInsideItsParentAndToolkitControlsGoWithI
     EXPECT_FALSE(Platform::IsWindow(hwnd));
 
     EXPECT_TRUE(FAILED(factory->CreateDialogWindow(4243, handler.Get(), nullptr, dialog.Put())));
+}
+
+} // namespace
+
+namespace {
+
+TEST(Messages, ASendFromAnotherThreadRunsOnTheUiThreadAndWaitsForTheAnswer)
+{
+    TestWindow made;
+    ASSERT_EQ(MakeWindow(&made), S_OK);
+    made.handler->calls.clear();
+    std::atomic<bool> done {false};
+    std::atomic<LRESULT> answer {-5};
+    std::thread sender([&] {
+        answer = Platform::SendMessage(made.hwnd, WM_SETCURSOR, 0, 0);
+        done = true;
+    });
+    while (!done) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    sender.join();
+    // The handler does not take the cursor request, and the default answers 0.
+    EXPECT_EQ(answer.load(), 0);
+
+    std::thread commander([&] { Platform::SendMessage(made.hwnd, WM_COMMAND, 77, 0); done = false; });
+    while (done) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    commander.join();
+    EXPECT_EQ(made.handler->calls, std::vector<std::string> {"command 77"});
+
+    Platform::DestroyWindow(made.hwnd);
+    std::thread late([&] { answer = Platform::SendMessage(made.hwnd, WM_COMMAND, 78, 0); done = true; });
+    while (!done) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    late.join();
+    EXPECT_EQ(answer.load(), 0);
+    EXPECT_EQ(made.handler->calls.back(), "destroy");
 }
 
 } // namespace

@@ -229,20 +229,17 @@ LRESULT SendMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         if (!Valid(hwnd)) return 0;
         return hwnd->CallProcedure(message, wParam, lParam);
     }
+    // From another thread: the UI thread runs the call and this one waits for it. The window
+    // is looked up there, where windows are destroyed, so it cannot go away in between.
+    QCoreApplication *application = QCoreApplication::instance();
+    if (!application) return 0;
     LRESULT result = 0;
-    bool delivered = false;
-    WindowRegistry::Instance().WithLiveWindow(hwnd, [&](NativeWindow *window) {
-        delivered = QMetaObject::invokeMethod(
-            window, [&result, window, message, wParam, lParam] {
-                if (IsWindow(window)) result = window->CallProcedure(message, wParam, lParam);
-            },
-            Qt::QueuedConnection);
-    });
-    if (!delivered) return 0;
-    // Wait for the UI thread by sending a marker through the same queue behind the call.
-    QObject waiter;
-    waiter.moveToThread(QCoreApplication::instance()->thread());
-    QMetaObject::invokeMethod(&waiter, [] {}, Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(
+        application,
+        [&] {
+            if (IsWindow(hwnd)) result = hwnd->CallProcedure(message, wParam, lParam);
+        },
+        Qt::BlockingQueuedConnection);
     return result;
 }
 
