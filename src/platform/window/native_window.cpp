@@ -219,7 +219,9 @@ void NativeWindow::paintEvent(QPaintEvent *)
     // The back buffer is in device pixels.
     if (!frame.isNull()) frame.setDevicePixelRatio(devicePixelRatioF());
     QPainter painter(this);
-    if (fillBackground || frame.isNull()) painter.fillRect(rect(), class_.background);
+    const QSize shown = frame.deviceIndependentSize().toSize();
+    const bool frameCoversWindow = !frame.isNull() && shown.width() >= width() && shown.height() >= height();
+    if (fillBackground || !frameCoversWindow) painter.fillRect(rect(), class_.background);
     if (!frame.isNull()) painter.drawImage(QPointF(0, 0), frame);
     painter.end();
 
