@@ -5,6 +5,13 @@
 
 #include "shell/diagnostics/crash_handler.h"
 
+// A real invalid access; the undefined-behaviour checker must not stop it first.
+__attribute__((noinline, no_sanitize("undefined"))) void WriteThroughNull()
+{
+    volatile int *nowhere = nullptr;
+    *nowhere = 42;
+}
+
 int main(int argc, char **argv)
 {
     Zivi::InstallExceptionFilter(1);
@@ -22,7 +29,6 @@ int main(int argc, char **argv)
         };
         return Recurse::Down(0);
     }
-    volatile int *nowhere = nullptr;
-    *nowhere = 42;
+    WriteThroughNull();
     return 0;
 }
