@@ -272,14 +272,7 @@ HRESULT Button::ReleaseLayout()
 HRESULT Button::OnMessageReceived(
     IWindow *window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT *result)
 {
-    if (message == WM_NOTIFY) {
-        const auto *header = reinterpret_cast<const NMHDR *>(lParam);
-        if (header && header->code == TTN_SHOW) {
-            PlaceToolTip(header->hwndFrom);
-            *result = 1;
-            return S_OK;
-        }
-    }
+    if (AnswerToolTipShow(message, lParam, result)) return S_OK;
     return WindowMessageHandler::OnMessageReceived(window, message, wParam, lParam, result);
 }
 

@@ -274,14 +274,7 @@ HRESULT Text::OnMessageReceived(
         *result = 0;
         return S_OK;
     }
-    if (message == WM_NOTIFY) {
-        const auto *header = reinterpret_cast<const NMHDR *>(lParam);
-        if (header && header->code == TTN_SHOW) {
-            PlaceToolTip(header->hwndFrom);
-            *result = 1;
-            return S_OK;
-        }
-    }
+    if (AnswerToolTipShow(message, lParam, result)) return S_OK;
     return WindowMessageHandler::OnMessageReceived(window, message, wParam, lParam, result);
 }
 

@@ -32,4 +32,14 @@ void PlaceToolTip(HWND tip)
     Platform::MoveWindowTo(tip, place.x, place.y);
 }
 
+bool AnswerToolTipShow(UINT message, LPARAM lParam, LRESULT *result)
+{
+    if (message != WM_NOTIFY) return false;
+    const auto *header = reinterpret_cast<const NMHDR *>(lParam);
+    if (!header || header->code != TTN_SHOW) return false;
+    PlaceToolTip(header->hwndFrom);
+    *result = 1;
+    return true;
+}
+
 } // namespace Zivi

@@ -11,4 +11,8 @@ POINT ToolTipPosition(POINT cursor, int tipWidth, int tipHeight, const RECT &wor
 // Moves the tip window that is about to show (TTN_SHOW); the widget then answers 1.
 void PlaceToolTip(HWND tip);
 
+// For a widget's message handler: when the message says the widget's tip is about to show,
+// places the tip, answers 1 and returns true.
+bool AnswerToolTipShow(UINT message, LPARAM lParam, LRESULT *result);
+
 } // namespace Zivi
