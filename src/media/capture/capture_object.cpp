@@ -1,0 +1,149 @@
+#include "media/capture/capture_object.h"
+
+#include "media/capture/camera_tables.h"
+#include "platform/window/window_api.h"
+#include "settings/localisation.h"
+#include "settings/text_table.h"
+#include "shell/diagnostics/log.h"
+
+namespace Zivi {
+
+namespace {
+constexpr WORD kNotifyChannel = 144;
+}
+
+CPreview::CPreview(HWND drawWindow, HWND notifyWindow)
+    : drawWindow_(drawWindow),
+      notifyWindow_(notifyWindow),
+      hardwareZoom_(DeploymentCameraTables().hardwareZoom),
+      otherZoom_(DeploymentCameraTables().otherZoom)
+{
+}
+
+CPreview::~CPreview()
+{
+    CloseBase();
+    device_.DiscardDeviceResources();
+}
+
+HRESULT CPreview::InitPreview()
+{
+    return device_.CreateDevice(drawWindow_);
+}
+
+void CPreview::ReleaseReaderCallbacks()
+{
+    // The reader call-backs belong to a recording's audio reader; none is held yet.
+}
+
+HRESULT CPreview::OnFlush(DWORD, void *)
+{
+    return S_OK;
+}
+
+HRESULT CPreview::OnEvent(DWORD, void *, void *)
+{
+    eventSignalled_ = true;
+    return S_OK;
+}
+
+void CPreview::CloseBase()
+{
+    device_.SetFormatReady(0);
+    cameraZoom_ = false;
+    PostNotify(kNotifyRecordingStopped, 1);
+}
+
+HRESULT CPreview::CloseDevice()
+{
+    std::lock_guard lock(lock_);
+    CloseBase();
+    return S_OK;
+}
+
+HRESULT CPreview::SetBrightness(int)
+{
+    return S_OK;
+}
+
+HRESULT CPreview::SetAutoFocus(int)
+{
+    return S_OK;
+}
+
+HRESULT CPreview::KsNodeProperty(const std::array<std::uint32_t, 4> &, ULONG, ULONG, void *, ULONG, bool)
+{
+    return S_OK;
+}
+
+void CPreview::PostNotify(WORD code, LPARAM value)
+{
+    if (!notifyWindow_) return;
+    Platform::PostMessage(notifyWindow_, WM_COMMAND, MAKEWPARAM(kNotifyChannel, code), value);
+}
+
+void CPreview::ShowTip(const QString &titleKey, const QString &detail, const QString &picture, int pictureId)
+{
+    tip_.text = LookupText(titleKey) + QStringLiteral("\n") + detail;
+    tip_.iconFile = GetProgramFolder() + QStringLiteral("Resources/") + picture;
+    tip_.resourceId = pictureId;
+    // Sent, not posted: the receiver reads the record during the call.
+    if (notifyWindow_)
+        Platform::SendMessage(notifyWindow_, WM_COMMAND, MAKEWPARAM(kNotifyChannel, kNotifyTip),
+                              reinterpret_cast<LPARAM>(&tip_));
+}
+
+HRESULT CPreview::SetVideoMode(int mode, const Platform::ColorF *color, int dropFrames)
+{
+    videoMode_ = mode;
+    return device_.SetActive(mode, color, dropFrames);
+}
+
+void CPreview::SetZoomTables(QStringList hardwareZoom, QStringList otherZoom)
+{
+    hardwareZoom_ = std::move(hardwareZoom);
+    otherZoom_ = std::move(otherZoom);
+}
+
+bool CPreview::DetectCameraZoom(const QString &devicePath)
+{
+    const QString path = devicePath.toUpper();
+    for (const QString &entry : std::as_const(hardwareZoom_)) {
+        if (!entry.isEmpty() && path.contains(entry)) {
+            cameraZoom_ = true;
+            return true;
+        }
+    }
+    for (const QString &entry : std::as_const(otherZoom_))
+        if (!entry.isEmpty() && path.contains(entry)) return true;
+    return false;
+}
+
+HRESULT CPreview::CameraZoomRequest(bool zoomIn, bool pressed)
+{
+    ShowTip(zoomIn ? QStringLiteral("Zoom In") : QStringLiteral("Zoom Out"), LookupText(u"Zoom"),
+            zoomIn ? QStringLiteral("button_zoom_in.png") : QStringLiteral("button_zoom_out.png"), zoomIn ? 239 : 240);
+    std::uint32_t command = zoomIn ? kCameraZoomIn : kCameraZoomOut;
+    HRESULT hr = KsNodeProperty(kZoomPropertySet, kZoomCommandProperty, kZoomNode, &command, sizeof command, false);
+    if (FAILED(hr)) {
+        WriteLog("%s:%d:camera zoom command failed hr = %x", "CPreview", __LINE__, static_cast<unsigned>(hr));
+        return hr;
+    }
+    std::uint32_t state = pressed ? 1 : 0;
+    hr = KsNodeProperty(kZoomPropertySet, kZoomPressedProperty, kZoomNode, &state, sizeof state, false);
+    return hr;
+}
+
+HRESULT CPreview::ZoomIn(bool pressed)
+{
+    if (!cameraZoom_) return device_.HoldZoomIn(pressed ? 1 : 0);
+    return CameraZoomRequest(true, pressed);
+}
+
+HRESULT CPreview::ZoomOut(bool pressed)
+{
+    if (!cameraZoom_) return device_.HoldZoomOut(pressed ? 1 : 0);
+    return CameraZoomRequest(false, pressed);
+}
+
+} // namespace Zivi
