@@ -19,6 +19,7 @@ namespace {
         { u"Reconnect and try again.", u"Reconnect and try again." },
         { u"Rotate", u"Rotate" },
         { u"Save Image", u"Save Image" },
+        { u"Picture not saved", u"Picture not saved" },
         { u"Start Preview", u"Start Preview" },
         { u"Start Recording", u"Start Recording" },
         { u"Stop Recording", u"Stop Recording" },
