@@ -8,7 +8,7 @@
 namespace Platform {
 
 namespace {
-constexpr double kBaseDpi = 96.0;
+    constexpr double kBaseDpi = 96.0;
 }
 
 double StylusDpi(HWND window)
@@ -24,8 +24,10 @@ LONG DevicePixelsToHimetric(double devicePixels, double dpi)
     const double value = std::trunc(devicePixels * kHimetricPerInch / dpi);
     // A position far outside any screen must not overflow the conversion.
     if (std::isnan(value)) return 0;
-    if (value >= static_cast<double>(std::numeric_limits<LONG>::max())) return std::numeric_limits<LONG>::max();
-    if (value <= static_cast<double>(std::numeric_limits<LONG>::min())) return std::numeric_limits<LONG>::min();
+    if (value >= static_cast<double>(std::numeric_limits<LONG>::max()))
+        return std::numeric_limits<LONG>::max();
+    if (value <= static_cast<double>(std::numeric_limits<LONG>::min()))
+        return std::numeric_limits<LONG>::min();
     return static_cast<LONG>(value);
 }
 

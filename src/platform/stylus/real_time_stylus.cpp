@@ -1,8 +1,8 @@
 #include "platform/stylus/real_time_stylus.h"
 
 #include <algorithm>
-#include <cmath>
 #include <array>
+#include <cmath>
 #include <functional>
 #include <new>
 
@@ -63,57 +63,59 @@ private:
 
 namespace {
 
-// Runs the work on the UI thread, waiting for it when called from another thread.
-HRESULT OnUiThread(const std::function<HRESULT()> &work)
-{
-    if (IsOnUiThread()) return work();
-    QCoreApplication *application = QCoreApplication::instance();
-    if (!application) return E_UNEXPECTED;
-    HRESULT hr = E_UNEXPECTED;
-    QMetaObject::invokeMethod(application, [&] { hr = work(); }, Qt::BlockingQueuedConnection);
-    return hr;
-}
-
-bool IsPenDevice(const QPointingDevice *device)
-{
-    if (!device) return false;
-    switch (device->type()) {
-    case QInputDevice::DeviceType::Stylus:
-    case QInputDevice::DeviceType::Airbrush:
-    case QInputDevice::DeviceType::Puck:
-        return true;
-    default:
-        return false;
+    // Runs the work on the UI thread, waiting for it when called from another thread.
+    HRESULT OnUiThread(const std::function<HRESULT()> &work)
+    {
+        if (IsOnUiThread()) return work();
+        QCoreApplication *application = QCoreApplication::instance();
+        if (!application) return E_UNEXPECTED;
+        HRESULT hr = E_UNEXPECTED;
+        QMetaObject::invokeMethod(
+            application, [&] { hr = work(); }, Qt::BlockingQueuedConnection);
+        return hr;
     }
-}
 
-// A press or release of the mouse itself, not one made from touch or a pen.
-bool IsRealMouseEvent(const QMouseEvent *event)
-{
-    if (event->source() != Qt::MouseEventNotSynthesized) return false;
-    const QPointingDevice *device = event->pointingDevice();
-    if (!device) return false;
-    return device->type() != QInputDevice::DeviceType::TouchScreen && !IsPenDevice(device);
-}
+    bool IsPenDevice(const QPointingDevice *device)
+    {
+        if (!device) return false;
+        switch (device->type()) {
+        case QInputDevice::DeviceType::Stylus:
+        case QInputDevice::DeviceType::Airbrush:
+        case QInputDevice::DeviceType::Puck:
+            return true;
+        default:
+            return false;
+        }
+    }
 
-// One packet at a window position (logical pixels).
-struct Packet {
-    std::array<LONG, kPenPacketValues> values {};
-    ULONG count = 0;
-};
+    // A press or release of the mouse itself, not one made from touch or a pen.
+    bool IsRealMouseEvent(const QMouseEvent *event)
+    {
+        if (event->source() != Qt::MouseEventNotSynthesized) return false;
+        const QPointingDevice *device = event->pointingDevice();
+        if (!device) return false;
+        return device->type() != QInputDevice::DeviceType::TouchScreen && !IsPenDevice(device);
+    }
 
-Packet MakePacket(HWND window, QPointF position, ULONG valueCount, double pressure = 0)
-{
-    const double ratio = window->devicePixelRatioF();
-    const double dpi = StylusDpi(window);
-    Packet packet;
-    packet.count = valueCount;
-    packet.values[kPacketX] = DevicePixelsToHimetric(position.x() * ratio, dpi);
-    packet.values[kPacketY] = DevicePixelsToHimetric(position.y() * ratio, dpi);
-    if (valueCount > kPacketPressure)
-        packet.values[kPacketPressure] = static_cast<LONG>(std::lround(std::clamp(pressure, 0.0, 1.0) * kPressureMaximum));
-    return packet;
-}
+    // One packet at a window position (logical pixels).
+    struct Packet {
+        std::array<LONG, kPenPacketValues> values {};
+        ULONG count = 0;
+    };
+
+    Packet MakePacket(HWND window, QPointF position, ULONG valueCount, double pressure = 0)
+    {
+        const double ratio = window->devicePixelRatioF();
+        const double dpi = StylusDpi(window);
+        Packet packet;
+        packet.count = valueCount;
+        packet.values[kPacketX] = DevicePixelsToHimetric(position.x() * ratio, dpi);
+        packet.values[kPacketY] = DevicePixelsToHimetric(position.y() * ratio, dpi);
+        if (valueCount > kPacketPressure)
+            packet.values[kPacketPressure]
+                = static_cast<LONG>(std::lround(std::clamp(pressure, 0.0, 1.0) * kPressureMaximum));
+        return packet;
+    }
 
 } // namespace
 
@@ -229,10 +231,10 @@ void RealTimeStylus::DropStrokes()
 }
 
 void RealTimeStylus::Notify(Notification notification, const StylusInfo &info, ULONG packetCount,
-                            ULONG packetValues, const LONG *buffer)
+    ULONG packetValues, const LONG *buffer)
 {
     const DWORD bit = notification == Notification::Down ? RTSDI_StylusDown
-                      : notification == Notification::Up ? RTSDI_StylusUp
+        : notification == Notification::Up               ? RTSDI_StylusUp
                                                          : RTSDI_Packets;
     // A plug-in may change the list while it is being told.
     const std::vector<Plugin> plugins = plugins_;
@@ -288,8 +290,8 @@ void RealTimeStylus::HandleMouse(HWND window, QMouseEvent *event)
     // A double click's second press may come as a press, a double click or both: one down.
     if (mouseDown_) return;
     mouseDown_ = true;
-    mouseStylus_ = TabletRegistry::Instance().Register(event->pointingDevice(), TabletDeviceKind::Mouse,
-                                                       StylusCursor::Mouse, 0);
+    mouseStylus_ = TabletRegistry::Instance().Register(
+        event->pointingDevice(), TabletDeviceKind::Mouse, StylusCursor::Mouse, 0);
     Notify(Notification::Down, mouseStylus_, 1, packet.count, packet.values.data());
 }
 
@@ -297,13 +299,16 @@ bool RealTimeStylus::HandleTablet(HWND window, QTabletEvent *event)
 {
     const QPointingDevice *device = event->pointingDevice();
     const auto pointer = event->pointerType();
-    if (!IsPenDevice(device) || (pointer != QPointingDevice::PointerType::Pen && pointer != QPointingDevice::PointerType::Eraser))
+    if (!IsPenDevice(device)
+        || (pointer != QPointingDevice::PointerType::Pen
+            && pointer != QPointingDevice::PointerType::Eraser))
         return false;
     // The pen's serial number tells two pens of one tablet apart.
-    const PenKey key {device, static_cast<int>(pointer), device->uniqueId().numericId()};
+    const PenKey key { device, static_cast<int>(pointer), device->uniqueId().numericId() };
     const auto pen = pens_.find(key);
     const bool touching = pen != pens_.end();
-    const Packet packet = MakePacket(window, event->position(), kPenPacketValues, event->pressure());
+    const Packet packet
+        = MakePacket(window, event->position(), kPenPacketValues, event->pressure());
 
     switch (event->type()) {
     case QEvent::TabletPress:
@@ -314,8 +319,11 @@ bool RealTimeStylus::HandleTablet(HWND window, QTabletEvent *event)
             break;
         }
         {
-            const StylusCursor cursor = pointer == QPointingDevice::PointerType::Eraser ? StylusCursor::Eraser : StylusCursor::Tip;
-            const StylusInfo info = TabletRegistry::Instance().Register(device, TabletDeviceKind::Pen, cursor, std::get<2>(key));
+            const StylusCursor cursor = pointer == QPointingDevice::PointerType::Eraser
+                ? StylusCursor::Eraser
+                : StylusCursor::Tip;
+            const StylusInfo info = TabletRegistry::Instance().Register(
+                device, TabletDeviceKind::Pen, cursor, std::get<2>(key));
             pens_[key] = info;
             Notify(Notification::Down, info, 1, packet.count, packet.values.data());
         }
@@ -374,12 +382,14 @@ bool RealTimeStylus::HandleTouch(HWND window, QTouchEvent *event)
             if (contact != contacts_.end()) break;
             if (!multiTouch_ && !contacts_.empty()) break;
             int slot = 0;
-            for (bool taken = true; taken; ) {
-                taken = std::any_of(contacts_.begin(), contacts_.end(), [&](const auto &entry) { return entry.second.slot == slot; });
+            for (bool taken = true; taken;) {
+                taken = std::any_of(contacts_.begin(), contacts_.end(),
+                    [&](const auto &entry) { return entry.second.slot == slot; });
                 if (taken) ++slot;
             }
             Contact added;
-            added.info = TabletRegistry::Instance().Register(device, TabletDeviceKind::Touch, StylusCursor::Tip, slot);
+            added.info = TabletRegistry::Instance().Register(
+                device, TabletDeviceKind::Touch, StylusCursor::Tip, slot);
             added.slot = slot;
             added.position = position;
             added.primary = contacts_.empty();

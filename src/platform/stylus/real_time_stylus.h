@@ -92,8 +92,8 @@ private:
     bool HandleTouch(HWND window, QTouchEvent *event);
 
     enum class Notification { Down, Packets, Up };
-    void Notify(Notification notification, const StylusInfo &info, ULONG packetCount, ULONG packetValues,
-                const LONG *buffer);
+    void Notify(Notification notification, const StylusInfo &info, ULONG packetCount,
+        ULONG packetValues, const LONG *buffer);
 
     // Everything below is used on the UI thread only.
     HWND window_ = nullptr;

@@ -14,8 +14,8 @@ namespace Platform {
 // The tablet and cursor of one notification; IdentifyStylus turns the two ids into a
 // device kind and a cursor name.
 struct StylusInfo {
-    ULONG tcid = 0;                  // tablet context id
-    ULONG cid = 0;                   // stylus (cursor) id
+    ULONG tcid = 0; // tablet context id
+    ULONG cid = 0; // stylus (cursor) id
     bool bIsInvertedCursor = false; // the eraser end of a pen
 };
 

@@ -21,7 +21,9 @@ struct IStylusSyncPlugin : IUnknown {
     // One packet of packetValues values.
     virtual HRESULT StylusDown(const StylusInfo &info, ULONG packetValues, const LONG *packet) = 0;
     // packetCount packets in bufferLength values, each bufferLength / packetCount long.
-    virtual HRESULT Packets(const StylusInfo &info, ULONG packetCount, ULONG bufferLength, const LONG *buffer) = 0;
+    virtual HRESULT Packets(
+        const StylusInfo &info, ULONG packetCount, ULONG bufferLength, const LONG *buffer)
+        = 0;
     virtual HRESULT StylusUp(const StylusInfo &info, ULONG packetValues, const LONG *packet) = 0;
 };
 

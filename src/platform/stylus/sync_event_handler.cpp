@@ -20,20 +20,22 @@ HRESULT CSyncEventHandlerRTS::DataInterest(DWORD *interest)
     return S_OK;
 }
 
-HRESULT CSyncEventHandlerRTS::StylusDown(const StylusInfo &info, ULONG packetValues, const LONG *packet)
+HRESULT CSyncEventHandlerRTS::StylusDown(
+    const StylusInfo &info, ULONG packetValues, const LONG *packet)
 {
     ISyncEventHandlerRTS *handler = handler_.load();
     return handler ? handler->OnStylusDown(info, packetValues, packet) : S_OK;
 }
 
-HRESULT CSyncEventHandlerRTS::Packets(const StylusInfo &info, ULONG packetCount, ULONG bufferLength,
-                                      const LONG *buffer)
+HRESULT CSyncEventHandlerRTS::Packets(
+    const StylusInfo &info, ULONG packetCount, ULONG bufferLength, const LONG *buffer)
 {
     ISyncEventHandlerRTS *handler = handler_.load();
     return handler ? handler->OnStylusPackets(info, packetCount, bufferLength, buffer) : S_OK;
 }
 
-HRESULT CSyncEventHandlerRTS::StylusUp(const StylusInfo &info, ULONG packetValues, const LONG *packet)
+HRESULT CSyncEventHandlerRTS::StylusUp(
+    const StylusInfo &info, ULONG packetValues, const LONG *packet)
 {
     ISyncEventHandlerRTS *handler = handler_.load();
     return handler ? handler->OnStylusUp(info, packetValues, packet) : S_OK;

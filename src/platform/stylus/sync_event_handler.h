@@ -13,9 +13,11 @@ namespace Platform {
 // input (the UI thread), synchronously with the input.
 class ISyncEventHandlerRTS {
 public:
-    virtual HRESULT OnStylusDown(const StylusInfo &info, ULONG packetValues, const LONG *packet) = 0;
-    virtual HRESULT OnStylusPackets(const StylusInfo &info, ULONG packetCount, ULONG bufferLength,
-                                    const LONG *buffer) = 0;
+    virtual HRESULT OnStylusDown(const StylusInfo &info, ULONG packetValues, const LONG *packet)
+        = 0;
+    virtual HRESULT OnStylusPackets(
+        const StylusInfo &info, ULONG packetCount, ULONG bufferLength, const LONG *buffer)
+        = 0;
     virtual HRESULT OnStylusUp(const StylusInfo &info, ULONG packetValues, const LONG *packet) = 0;
 
 protected:
@@ -24,7 +26,8 @@ protected:
 
 // Answers IStylusSyncPlugin and IUnknown. There is no cross-apartment marshalling here: the
 // plug-in is called directly on the delivering thread, so no marshaler is aggregated.
-class CSyncEventHandlerRTS final : public ComBase<QiList<IStylusSyncPlugin, QiList<IUnknown>>, IStylusSyncPlugin> {
+class CSyncEventHandlerRTS final
+    : public ComBase<QiList<IStylusSyncPlugin, QiList<IUnknown>>, IStylusSyncPlugin> {
 public:
     static HRESULT Create(ComPtr<CSyncEventHandlerRTS> *out);
 
@@ -36,14 +39,15 @@ public:
     // Stylus down, packets and stylus up.
     HRESULT DataInterest(DWORD *interest) override;
     HRESULT StylusDown(const StylusInfo &info, ULONG packetValues, const LONG *packet) override;
-    HRESULT Packets(const StylusInfo &info, ULONG packetCount, ULONG bufferLength, const LONG *buffer) override;
+    HRESULT Packets(
+        const StylusInfo &info, ULONG packetCount, ULONG bufferLength, const LONG *buffer) override;
     HRESULT StylusUp(const StylusInfo &info, ULONG packetValues, const LONG *packet) override;
 
 private:
     CSyncEventHandlerRTS() = default;
     ~CSyncEventHandlerRTS() override = default;
 
-    std::atomic<ISyncEventHandlerRTS *> handler_ {nullptr};
+    std::atomic<ISyncEventHandlerRTS *> handler_ { nullptr };
 };
 
 } // namespace Platform

@@ -7,18 +7,18 @@ namespace Platform {
 
 namespace {
 
-QString CursorName(StylusCursor cursor)
-{
-    switch (cursor) {
-    case StylusCursor::Mouse:
-        return QStringLiteral("Mouse");
-    case StylusCursor::Tip:
-        return QStringLiteral("Stylus");
-    case StylusCursor::Eraser:
-        return QStringLiteral("Eraser");
+    QString CursorName(StylusCursor cursor)
+    {
+        switch (cursor) {
+        case StylusCursor::Mouse:
+            return QStringLiteral("Mouse");
+        case StylusCursor::Tip:
+            return QStringLiteral("Stylus");
+        case StylusCursor::Eraser:
+            return QStringLiteral("Eraser");
+        }
+        return {};
     }
-    return {};
-}
 
 } // namespace
 
@@ -34,8 +34,8 @@ TabletRegistry &TabletRegistry::Instance()
     return *registry;
 }
 
-StylusInfo TabletRegistry::Register(const QPointingDevice *device, TabletDeviceKind kind, StylusCursor cursor,
-                                    std::int64_t serial)
+StylusInfo TabletRegistry::Register(
+    const QPointingDevice *device, TabletDeviceKind kind, StylusCursor cursor, std::int64_t serial)
 {
     bool newDevice = false;
     StylusInfo info;
@@ -43,16 +43,16 @@ StylusInfo TabletRegistry::Register(const QPointingDevice *device, TabletDeviceK
         std::lock_guard guard(lock_);
         auto tablet = tablets_.find(device);
         if (tablet == tablets_.end()) {
-            tablet = tablets_.emplace(device, Tablet {nextTabletId_++, kind}).first;
+            tablet = tablets_.emplace(device, Tablet { nextTabletId_++, kind }).first;
             tabletKinds_[tablet->second.id] = kind;
             newDevice = true;
         }
         info.tcid = tablet->second.id;
-        const CursorKey key {device, cursor, serial};
+        const CursorKey key { device, cursor, serial };
         auto id = cursorIds_.find(key);
         if (id == cursorIds_.end()) {
             id = cursorIds_.emplace(key, nextCursorId_++).first;
-            cursors_[id->second] = Cursor {info.tcid, cursor};
+            cursors_[id->second] = Cursor { info.tcid, cursor };
         }
         info.cid = id->second;
         info.bIsInvertedCursor = cursor == StylusCursor::Eraser;
@@ -68,7 +68,8 @@ HRESULT TabletRegistry::Identify(const StylusInfo &info, StylusIdentity *identit
     std::lock_guard guard(lock_);
     const auto tablet = tabletKinds_.find(info.tcid);
     const auto cursor = cursors_.find(info.cid);
-    if (tablet == tabletKinds_.end() || cursor == cursors_.end() || cursor->second.tabletId != info.tcid)
+    if (tablet == tabletKinds_.end() || cursor == cursors_.end()
+        || cursor->second.tabletId != info.tcid)
         return E_INVALIDARG;
     identity->tabletKind = tablet->second;
     identity->cursorName = CursorName(cursor->second.cursor);

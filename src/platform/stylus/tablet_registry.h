@@ -19,7 +19,7 @@ namespace Platform {
 // The two ends of a pen are separate cursors; touch contacts and the mouse use the tip.
 enum class StylusCursor {
     Mouse, // named "Mouse"
-    Tip,   // named "Stylus": pen tip or touch contact
+    Tip, // named "Stylus": pen tip or touch contact
     Eraser, // named "Eraser"
 };
 
@@ -41,7 +41,7 @@ public:
     // of the same kind on one device (the pen's serial number, the touch contact's slot).
     // The device's entries go when the device object is destroyed; ids are never reused.
     StylusInfo Register(const QPointingDevice *device, TabletDeviceKind kind, StylusCursor cursor,
-                        std::int64_t serial);
+        std::int64_t serial);
     HRESULT Identify(const StylusInfo &info, StylusIdentity *identity) const;
 
 private:

@@ -1,252 +1,22 @@
 // A real-time stylus on a real native window, fed with the toolkit's pen, touch and mouse
 // events: what its plug-ins are told and what still reaches the window.
-#include <gtest/gtest.h>
-
 #include <atomic>
-#include <functional>
-#include <memory>
+#include <string>
 #include <thread>
-#include <vector>
 
-#include <QCoreApplication>
-#include <QMouseEvent>
-#include <QPointingDevice>
-#include <QTabletEvent>
-#include <QTest>
-#include <QTouchEvent>
-
-#include "platform/stylus/real_time_stylus.h"
-#include "platform/stylus/sync_event_handler.h"
-#include "platform/stylus/tablet_registry.h"
-#include "platform/window/native_window.h"
-#include "platform/window/window_api.h"
+#include "stylus_test_window.h"
 
 namespace {
 
-using namespace Platform;
-
-// --- the window and what reaches its procedure -------------------------------------------
-
-struct Message {
-    UINT message;
-    WPARAM wParam;
-    LPARAM lParam;
-};
-std::vector<Message> g_messages;
-
-LRESULT RecordingProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    g_messages.push_back({message, wParam, lParam});
-    return DefWindowProc(hwnd, message, wParam, lParam);
-}
-
-std::vector<Message> MessagesOf(UINT number)
-{
-    std::vector<Message> found;
-    for (const Message &m : g_messages)
-        if (m.message == number) found.push_back(m);
-    return found;
-}
-
-HWND MakeWindow()
-{
-    static const bool registered = RegisterWindowClass({"StylusTestWindow", RecordingProcedure, Qt::white, false});
-    (void)registered;
-    CreateWindowParams params;
-    params.className = "StylusTestWindow";
-    params.x = 10;
-    params.y = 10;
-    params.width = 300;
-    params.height = 200;
-    return CreateNativeWindow(params);
-}
-
-void DeleteDestroyedWindows()
-{
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
-
-// --- input devices --------------------------------------------------------------------------
-
-const QPointingDevice *PenDevice()
-{
-    static const auto *device = new QPointingDevice(
-        "test pen", 9001, QInputDevice::DeviceType::Stylus, QPointingDevice::PointerType::Pen,
-        QInputDevice::Capability::Position | QInputDevice::Capability::Pressure, 1, 2, QString(),
-        QPointingDeviceUniqueId::fromNumericId(77));
-    return device;
-}
-
-const QPointingDevice *EraserDevice()
-{
-    static const auto *device = new QPointingDevice(
-        "test pen eraser", 9001, QInputDevice::DeviceType::Stylus, QPointingDevice::PointerType::Eraser,
-        QInputDevice::Capability::Position | QInputDevice::Capability::Pressure, 1, 2, QString(),
-        QPointingDeviceUniqueId::fromNumericId(77));
-    return device;
-}
-
-const QPointingDevice *PuckDevice()
-{
-    static const auto *device = new QPointingDevice("test puck", 9002, QInputDevice::DeviceType::Puck,
-                                                    QPointingDevice::PointerType::Cursor,
-                                                    QInputDevice::Capability::Position, 1, 4);
-    return device;
-}
-
-// Registered with the window system, so QTest can send touches through it.
-QPointingDevice *TouchScreen()
-{
-    static QPointingDevice *device = QTest::createTouchDevice();
-    return device;
-}
-
-const QPointingDevice *TouchPad()
-{
-    static const auto *device = new QPointingDevice("test pad", 9003, QInputDevice::DeviceType::TouchPad,
-                                                    QPointingDevice::PointerType::Finger,
-                                                    QInputDevice::Capability::Position, 5, 1);
-    return device;
-}
-
-// --- what the plug-in's handler is told -----------------------------------------------------
-
-enum class Kind { Down, Packets, Up };
-
-struct Call {
-    Kind kind;
-    StylusInfo info;
-    ULONG packetCount;
-    ULONG valuesPerPacket;
-    std::vector<LONG> values;
-    HRESULT lookup;
-    StylusIdentity identity;
-};
-
-class RecordingHandler final : public ISyncEventHandlerRTS {
-public:
-    HRESULT OnStylusDown(const StylusInfo &info, ULONG packetValues, const LONG *packet) override
-    {
-        Record(Kind::Down, info, 1, packetValues, packet);
-        if (onDown) onDown();
-        return calls.back().lookup;
-    }
-    HRESULT OnStylusPackets(const StylusInfo &info, ULONG packetCount, ULONG bufferLength, const LONG *buffer) override
-    {
-        EXPECT_GT(packetCount, 0u);
-        EXPECT_EQ(bufferLength % packetCount, 0u);
-        Record(Kind::Packets, info, packetCount, packetCount ? bufferLength / packetCount : 0, buffer);
-        return calls.back().lookup;
-    }
-    HRESULT OnStylusUp(const StylusInfo &info, ULONG packetValues, const LONG *packet) override
-    {
-        Record(Kind::Up, info, 1, packetValues, packet);
-        return calls.back().lookup;
-    }
-
-    std::vector<Call> Of(Kind kind) const
-    {
-        std::vector<Call> found;
-        for (const Call &c : calls)
-            if (c.kind == kind) found.push_back(c);
-        return found;
-    }
-
-    std::vector<Call> calls;
-    std::function<void()> onDown;
-
-private:
-    void Record(Kind kind, const StylusInfo &info, ULONG packetCount, ULONG valuesPerPacket, const LONG *values)
-    {
-        Call call {kind, info, packetCount, valuesPerPacket,
-                   std::vector<LONG>(values, values + packetCount * valuesPerPacket), S_OK, {}};
-        call.lookup = IdentifyStylus(info, &call.identity);
-        calls.push_back(call);
-    }
-};
-
-// --- fixture ---------------------------------------------------------------------------------
-
-class StylusWindowTest : public testing::Test {
-protected:
-    void SetUp() override
-    {
-        g_messages.clear();
-        window = MakeWindow();
-        ASSERT_NE(window, nullptr);
-        ASSERT_EQ(RealTimeStylus::Create(&stylus), S_OK);
-        ASSERT_EQ(CSyncEventHandlerRTS::Create(&plugin), S_OK);
-        ASSERT_EQ(stylus->Attach(window), S_OK);
-        ASSERT_EQ(stylus->EnableMultiTouch(true), S_OK);
-        ASSERT_EQ(stylus->AddSyncPlugin(0, plugin.Get()), S_OK);
-        ASSERT_EQ(stylus->SetEnabled(true), S_OK);
-        plugin->SetEventHandler(&handler);
-    }
-
-    void TearDown() override
-    {
-        if (plugin) plugin->SetEventHandler(nullptr);
-        if (IsWindow(window)) DestroyWindow(window);
-        DeleteDestroyedWindows();
-    }
-
-    bool SendTablet(const QPointingDevice *device, QEvent::Type type, QPointF position, double pressure = 0.5,
-                    Qt::MouseButton button = Qt::LeftButton)
-    {
-        Qt::MouseButtons buttons = type == QEvent::TabletRelease ? Qt::NoButton : Qt::MouseButtons(button);
-        if (type == QEvent::TabletMove) button = Qt::NoButton;
-        QTabletEvent event(type, device, position, window->mapToGlobal(position), pressure, 0, 0, 0, 0, 0,
-                           Qt::NoModifier, button, buttons);
-        QCoreApplication::sendEvent(window, &event);
-        return event.isAccepted();
-    }
-
-    // Points are (id, state, position).
-    struct Point {
-        int id;
-        QEventPoint::State state;
-        QPointF position;
-    };
-    bool SendTouch(QEvent::Type type, const std::vector<Point> &points, const QPointingDevice *device = TouchScreen())
-    {
-        QList<QEventPoint> list;
-        for (const Point &p : points) list.append(QEventPoint(p.id, p.state, p.position, window->mapToGlobal(p.position)));
-        QTouchEvent event(type, device, Qt::NoModifier, list);
-        QCoreApplication::sendEvent(window, &event);
-        return event.isAccepted();
-    }
-
-    void SendMouse(QEvent::Type type, QPointF position, Qt::MouseButton button = Qt::LeftButton,
-                   const QPointingDevice *device = QPointingDevice::primaryPointingDevice())
-    {
-        const Qt::MouseButtons buttons = type == QEvent::MouseButtonRelease || type == QEvent::MouseMove
-                                             ? Qt::MouseButtons(type == QEvent::MouseMove ? button : Qt::NoButton)
-                                             : Qt::MouseButtons(button);
-        QMouseEvent event(type, position, window->mapToGlobal(position), type == QEvent::MouseMove ? Qt::NoButton : button,
-                          buttons, Qt::NoModifier, device);
-        QCoreApplication::sendEvent(window, &event);
-    }
-
-    HWND window = nullptr;
-    ComPtr<RealTimeStylus> stylus;
-    ComPtr<CSyncEventHandlerRTS> plugin;
-    RecordingHandler handler;
-};
-
-void ExpectIdentity(const Call &call, const char *name, TabletDeviceKind kind)
-{
-    EXPECT_EQ(call.lookup, S_OK);
-    EXPECT_EQ(call.identity.cursorName, QString::fromLatin1(name));
-    EXPECT_EQ(call.identity.tabletKind, kind);
-}
+using namespace StylusTesting;
 
 // --- pen and eraser ---------------------------------------------------------------------------
 
 TEST_F(StylusWindowTest, PenStrokeIsStylusDownPacketsAndUpInHimetricWithPressure)
 {
-    EXPECT_TRUE(SendTablet(PenDevice(), QEvent::TabletPress, {100, 50}, 0.5));
-    EXPECT_TRUE(SendTablet(PenDevice(), QEvent::TabletMove, {120, 60}, 1.0));
-    EXPECT_TRUE(SendTablet(PenDevice(), QEvent::TabletRelease, {130, 70}, 0.0));
+    EXPECT_TRUE(SendTablet(PenDevice(), QEvent::TabletPress, { 100, 50 }, 0.5));
+    EXPECT_TRUE(SendTablet(PenDevice(), QEvent::TabletMove, { 120, 60 }, 1.0));
+    EXPECT_TRUE(SendTablet(PenDevice(), QEvent::TabletRelease, { 130, 70 }, 0.0));
 
     ASSERT_EQ(handler.calls.size(), 3u);
     const Call &down = handler.calls[0];
@@ -255,7 +25,7 @@ TEST_F(StylusWindowTest, PenStrokeIsStylusDownPacketsAndUpInHimetricWithPressure
     EXPECT_EQ(down.kind, Kind::Down);
     EXPECT_EQ(move.kind, Kind::Packets);
     EXPECT_EQ(up.kind, Kind::Up);
-    for (const Call *call : {&down, &move, &up}) {
+    for (const Call *call : { &down, &move, &up }) {
         ExpectIdentity(*call, "Stylus", TabletDeviceKind::Pen);
         EXPECT_FALSE(call->info.bIsInvertedCursor);
         EXPECT_EQ(call->info.cid, down.info.cid);
@@ -263,9 +33,9 @@ TEST_F(StylusWindowTest, PenStrokeIsStylusDownPacketsAndUpInHimetricWithPressure
         EXPECT_EQ(call->packetCount, 1u);
         EXPECT_EQ(call->valuesPerPacket, kPenPacketValues);
     }
-    EXPECT_EQ(down.values, (std::vector<LONG> {2645, 1322, 512}));
-    EXPECT_EQ(move.values, (std::vector<LONG> {3175, 1587, kPressureMaximum}));
-    EXPECT_EQ(up.values, (std::vector<LONG> {3439, 1852, 0}));
+    EXPECT_EQ(down.values, (std::vector<LONG> { 2645, 1322, 512 }));
+    EXPECT_EQ(move.values, (std::vector<LONG> { 3175, 1587, kPressureMaximum }));
+    EXPECT_EQ(up.values, (std::vector<LONG> { 3439, 1852, 0 }));
 
     // Taken by the stylus: the window sees no button or move of its own.
     EXPECT_TRUE(MessagesOf(WM_LBUTTONDOWN).empty());
@@ -275,10 +45,10 @@ TEST_F(StylusWindowTest, PenStrokeIsStylusDownPacketsAndUpInHimetricWithPressure
 
 TEST_F(StylusWindowTest, EraserEndIsAnInvertedEraserCursorOfAPenTablet)
 {
-    EXPECT_TRUE(SendTablet(EraserDevice(), QEvent::TabletPress, {10, 20}));
-    EXPECT_TRUE(SendTablet(EraserDevice(), QEvent::TabletMove, {11, 21}));
-    EXPECT_TRUE(SendTablet(EraserDevice(), QEvent::TabletRelease, {12, 22}));
-    SendTablet(PenDevice(), QEvent::TabletPress, {10, 20});
+    EXPECT_TRUE(SendTablet(EraserDevice(), QEvent::TabletPress, { 10, 20 }));
+    EXPECT_TRUE(SendTablet(EraserDevice(), QEvent::TabletMove, { 11, 21 }));
+    EXPECT_TRUE(SendTablet(EraserDevice(), QEvent::TabletRelease, { 12, 22 }));
+    SendTablet(PenDevice(), QEvent::TabletPress, { 10, 20 });
 
     ASSERT_EQ(handler.calls.size(), 4u);
     for (int i = 0; i < 3; ++i) {
@@ -286,7 +56,7 @@ TEST_F(StylusWindowTest, EraserEndIsAnInvertedEraserCursorOfAPenTablet)
         EXPECT_TRUE(handler.calls[i].info.bIsInvertedCursor);
     }
     EXPECT_EQ(handler.calls[1].kind, Kind::Packets);
-    EXPECT_EQ(handler.calls[1].values, (std::vector<LONG> {291, 555, 512}));
+    EXPECT_EQ(handler.calls[1].values, (std::vector<LONG> { 291, 555, 512 }));
     // The tip of the same pen is another cursor.
     ExpectIdentity(handler.calls[3], "Stylus", TabletDeviceKind::Pen);
     EXPECT_NE(handler.calls[3].info.cid, handler.calls[0].info.cid);
@@ -294,24 +64,24 @@ TEST_F(StylusWindowTest, EraserEndIsAnInvertedEraserCursorOfAPenTablet)
 
 TEST_F(StylusWindowTest, HoveringPenIsLeftToBecomeMouseMoves)
 {
-    EXPECT_FALSE(SendTablet(PenDevice(), QEvent::TabletMove, {40, 40}));
+    EXPECT_FALSE(SendTablet(PenDevice(), QEvent::TabletMove, { 40, 40 }));
     // A barrel button while hovering is a mouse click, not a stroke.
-    EXPECT_FALSE(SendTablet(PenDevice(), QEvent::TabletPress, {40, 40}, 0, Qt::RightButton));
-    EXPECT_FALSE(SendTablet(PenDevice(), QEvent::TabletRelease, {40, 40}, 0, Qt::RightButton));
+    EXPECT_FALSE(SendTablet(PenDevice(), QEvent::TabletPress, { 40, 40 }, 0, Qt::RightButton));
+    EXPECT_FALSE(SendTablet(PenDevice(), QEvent::TabletRelease, { 40, 40 }, 0, Qt::RightButton));
     // A release without a press reports nothing.
-    EXPECT_FALSE(SendTablet(PenDevice(), QEvent::TabletRelease, {40, 40}));
+    EXPECT_FALSE(SendTablet(PenDevice(), QEvent::TabletRelease, { 40, 40 }));
     // A puck is a pointer, not a pen.
-    EXPECT_FALSE(SendTablet(PuckDevice(), QEvent::TabletPress, {40, 40}));
+    EXPECT_FALSE(SendTablet(PuckDevice(), QEvent::TabletPress, { 40, 40 }));
     EXPECT_TRUE(handler.calls.empty());
 }
 
 TEST_F(StylusWindowTest, BarrelButtonDuringAStrokeBelongsToTheStroke)
 {
-    SendTablet(PenDevice(), QEvent::TabletPress, {40, 40});
-    EXPECT_TRUE(SendTablet(PenDevice(), QEvent::TabletPress, {41, 40}, 0.5, Qt::RightButton));
-    EXPECT_TRUE(SendTablet(PenDevice(), QEvent::TabletRelease, {42, 40}, 0.5, Qt::RightButton));
-    EXPECT_TRUE(SendTablet(PenDevice(), QEvent::TabletMove, {43, 40}));
-    EXPECT_TRUE(SendTablet(PenDevice(), QEvent::TabletRelease, {44, 40}));
+    SendTablet(PenDevice(), QEvent::TabletPress, { 40, 40 });
+    EXPECT_TRUE(SendTablet(PenDevice(), QEvent::TabletPress, { 41, 40 }, 0.5, Qt::RightButton));
+    EXPECT_TRUE(SendTablet(PenDevice(), QEvent::TabletRelease, { 42, 40 }, 0.5, Qt::RightButton));
+    EXPECT_TRUE(SendTablet(PenDevice(), QEvent::TabletMove, { 43, 40 }));
+    EXPECT_TRUE(SendTablet(PenDevice(), QEvent::TabletRelease, { 44, 40 }));
 
     ASSERT_EQ(handler.calls.size(), 3u);
     EXPECT_EQ(handler.calls[0].kind, Kind::Down);
@@ -323,22 +93,23 @@ TEST_F(StylusWindowTest, BarrelButtonDuringAStrokeBelongsToTheStroke)
 
 TEST_F(StylusWindowTest, TouchIsAStylusOnATouchTabletWithMovesAsMouseMoves)
 {
-    EXPECT_TRUE(SendTouch(QEvent::TouchBegin, {{1, QEventPoint::State::Pressed, {100, 50}}}));
-    EXPECT_TRUE(SendTouch(QEvent::TouchUpdate, {{1, QEventPoint::State::Updated, {110, 55}}}));
-    EXPECT_TRUE(SendTouch(QEvent::TouchEnd, {{1, QEventPoint::State::Released, {110, 55}}}));
+    EXPECT_TRUE(SendTouch(QEvent::TouchBegin, { { 1, QEventPoint::State::Pressed, { 100, 50 } } }));
+    EXPECT_TRUE(
+        SendTouch(QEvent::TouchUpdate, { { 1, QEventPoint::State::Updated, { 110, 55 } } }));
+    EXPECT_TRUE(SendTouch(QEvent::TouchEnd, { { 1, QEventPoint::State::Released, { 110, 55 } } }));
 
     ASSERT_EQ(handler.calls.size(), 2u);
     const Call &down = handler.calls[0];
     const Call &up = handler.calls[1];
     EXPECT_EQ(down.kind, Kind::Down);
     EXPECT_EQ(up.kind, Kind::Up);
-    for (const Call *call : {&down, &up}) {
+    for (const Call *call : { &down, &up }) {
         ExpectIdentity(*call, "Stylus", TabletDeviceKind::Touch);
         EXPECT_FALSE(call->info.bIsInvertedCursor);
         EXPECT_EQ(call->valuesPerPacket, kPointPacketValues);
     }
-    EXPECT_EQ(down.values, (std::vector<LONG> {2645, 1322}));
-    EXPECT_EQ(up.values, (std::vector<LONG> {2910, 1455}));
+    EXPECT_EQ(down.values, (std::vector<LONG> { 2645, 1322 }));
+    EXPECT_EQ(up.values, (std::vector<LONG> { 2910, 1455 }));
     EXPECT_EQ(up.info.cid, down.info.cid);
 
     const auto moves = MessagesOf(WM_MOUSEMOVE);
@@ -351,13 +122,13 @@ TEST_F(StylusWindowTest, TouchIsAStylusOnATouchTabletWithMovesAsMouseMoves)
 
 TEST_F(StylusWindowTest, TouchCancelEndsTheContactAtItsLastPlace)
 {
-    SendTouch(QEvent::TouchBegin, {{1, QEventPoint::State::Pressed, {100, 50}}});
-    SendTouch(QEvent::TouchUpdate, {{1, QEventPoint::State::Updated, {96, 96}}});
+    SendTouch(QEvent::TouchBegin, { { 1, QEventPoint::State::Pressed, { 100, 50 } } });
+    SendTouch(QEvent::TouchUpdate, { { 1, QEventPoint::State::Updated, { 96, 96 } } });
     EXPECT_TRUE(SendTouch(QEvent::TouchCancel, {}));
     ASSERT_EQ(handler.Of(Kind::Up).size(), 1u);
-    EXPECT_EQ(handler.Of(Kind::Up)[0].values, (std::vector<LONG> {2540, 2540}));
+    EXPECT_EQ(handler.Of(Kind::Up)[0].values, (std::vector<LONG> { 2540, 2540 }));
     // The next touch starts afresh.
-    SendTouch(QEvent::TouchBegin, {{2, QEventPoint::State::Pressed, {10, 10}}});
+    SendTouch(QEvent::TouchBegin, { { 2, QEventPoint::State::Pressed, { 10, 10 } } });
     EXPECT_EQ(handler.Of(Kind::Down).size(), 2u);
 }
 
@@ -366,19 +137,23 @@ struct MultiTouchCase {
     size_t downs;
 };
 
-class MultiTouchTest : public StylusWindowTest, public testing::WithParamInterface<MultiTouchCase> {};
+class MultiTouchTest : public StylusWindowTest,
+                       public testing::WithParamInterface<MultiTouchCase> { };
 
 TEST_P(MultiTouchTest, LaterContactsAreOwnCursorsOnlyWithMultiTouchAndNeverMoveTheMouse)
 {
     ASSERT_EQ(stylus->EnableMultiTouch(GetParam().multiTouch), S_OK);
-    SendTouch(QEvent::TouchBegin, {{1, QEventPoint::State::Pressed, {10, 10}}});
+    SendTouch(QEvent::TouchBegin, { { 1, QEventPoint::State::Pressed, { 10, 10 } } });
     SendTouch(QEvent::TouchUpdate,
-              {{1, QEventPoint::State::Stationary, {10, 10}}, {2, QEventPoint::State::Pressed, {50, 50}}});
+        { { 1, QEventPoint::State::Stationary, { 10, 10 } },
+            { 2, QEventPoint::State::Pressed, { 50, 50 } } });
     SendTouch(QEvent::TouchUpdate,
-              {{1, QEventPoint::State::Stationary, {10, 10}}, {2, QEventPoint::State::Updated, {60, 60}}});
+        { { 1, QEventPoint::State::Stationary, { 10, 10 } },
+            { 2, QEventPoint::State::Updated, { 60, 60 } } });
     SendTouch(QEvent::TouchUpdate,
-              {{1, QEventPoint::State::Updated, {20, 20}}, {2, QEventPoint::State::Released, {60, 60}}});
-    SendTouch(QEvent::TouchEnd, {{1, QEventPoint::State::Released, {20, 20}}});
+        { { 1, QEventPoint::State::Updated, { 20, 20 } },
+            { 2, QEventPoint::State::Released, { 60, 60 } } });
+    SendTouch(QEvent::TouchEnd, { { 1, QEventPoint::State::Released, { 20, 20 } } });
 
     const auto downs = handler.Of(Kind::Down);
     const auto ups = handler.Of(Kind::Up);
@@ -388,7 +163,7 @@ TEST_P(MultiTouchTest, LaterContactsAreOwnCursorsOnlyWithMultiTouchAndNeverMoveT
     if (downs.size() == 2) {
         EXPECT_NE(downs[0].info.cid, downs[1].info.cid);
         EXPECT_EQ(downs[0].info.tcid, downs[1].info.tcid);
-        EXPECT_EQ(downs[1].values, (std::vector<LONG> {1322, 1322}));
+        EXPECT_EQ(downs[1].values, (std::vector<LONG> { 1322, 1322 }));
         EXPECT_EQ(ups[0].info.cid, downs[1].info.cid);
     }
     // Only the first contact's move reaches the window.
@@ -398,11 +173,12 @@ TEST_P(MultiTouchTest, LaterContactsAreOwnCursorsOnlyWithMultiTouchAndNeverMoveT
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, MultiTouchTest,
-                         testing::Values(MultiTouchCase {false, 1}, MultiTouchCase {true, 2}));
+    testing::Values(MultiTouchCase { false, 1 }, MultiTouchCase { true, 2 }));
 
 TEST_F(StylusWindowTest, TouchPadContactsAreNotTaken)
 {
-    EXPECT_FALSE(SendTouch(QEvent::TouchBegin, {{1, QEventPoint::State::Pressed, {10, 10}}}, TouchPad()));
+    EXPECT_FALSE(SendTouch(
+        QEvent::TouchBegin, { { 1, QEventPoint::State::Pressed, { 10, 10 } } }, TouchPad()));
     EXPECT_TRUE(handler.calls.empty());
 }
 
@@ -418,8 +194,8 @@ TEST_F(StylusWindowTest, TouchThroughTheWindowSystemMakesNoMouseButtonMessages)
     QTest::touchEvent(window, TouchScreen()).release(0, QPoint(35, 45), window);
     ASSERT_EQ(handler.Of(Kind::Down).size(), 1u);
     ASSERT_EQ(handler.Of(Kind::Up).size(), 1u);
-    EXPECT_EQ(handler.Of(Kind::Down)[0].values, (std::vector<LONG> {793, 1058}));
-    EXPECT_EQ(handler.Of(Kind::Up)[0].values, (std::vector<LONG> {926, 1190}));
+    EXPECT_EQ(handler.Of(Kind::Down)[0].values, (std::vector<LONG> { 793, 1058 }));
+    EXPECT_EQ(handler.Of(Kind::Up)[0].values, (std::vector<LONG> { 926, 1190 }));
     EXPECT_TRUE(MessagesOf(WM_LBUTTONDOWN).empty());
     EXPECT_TRUE(MessagesOf(WM_LBUTTONUP).empty());
     EXPECT_EQ(MessagesOf(WM_MOUSEMOVE).size(), 1u);
@@ -435,9 +211,9 @@ TEST_F(StylusWindowTest, TouchThroughTheWindowSystemMakesNoMouseButtonMessages)
 
 TEST_F(StylusWindowTest, LeftButtonIsTheMouseCursorAndStillReachesTheWindow)
 {
-    SendMouse(QEvent::MouseButtonPress, {100, 50});
-    SendMouse(QEvent::MouseMove, {120, 60});
-    SendMouse(QEvent::MouseButtonRelease, {120, 60});
+    SendMouse(QEvent::MouseButtonPress, { 100, 50 });
+    SendMouse(QEvent::MouseMove, { 120, 60 });
+    SendMouse(QEvent::MouseButtonRelease, { 120, 60 });
 
     ASSERT_EQ(handler.calls.size(), 2u);
     EXPECT_EQ(handler.calls[0].kind, Kind::Down);
@@ -446,8 +222,8 @@ TEST_F(StylusWindowTest, LeftButtonIsTheMouseCursorAndStillReachesTheWindow)
         ExpectIdentity(call, "Mouse", TabletDeviceKind::Mouse);
         EXPECT_EQ(call.valuesPerPacket, kPointPacketValues);
     }
-    EXPECT_EQ(handler.calls[0].values, (std::vector<LONG> {2645, 1322}));
-    EXPECT_EQ(handler.calls[1].values, (std::vector<LONG> {3175, 1587}));
+    EXPECT_EQ(handler.calls[0].values, (std::vector<LONG> { 2645, 1322 }));
+    EXPECT_EQ(handler.calls[1].values, (std::vector<LONG> { 3175, 1587 }));
 
     const auto downs = MessagesOf(WM_LBUTTONDOWN);
     ASSERT_EQ(downs.size(), 1u);
@@ -459,23 +235,23 @@ TEST_F(StylusWindowTest, LeftButtonIsTheMouseCursorAndStillReachesTheWindow)
 
 TEST_F(StylusWindowTest, OtherButtonsAndMouseEventsMadeFromTouchOrPenAreNotReported)
 {
-    SendMouse(QEvent::MouseButtonPress, {10, 10}, Qt::RightButton);
-    SendMouse(QEvent::MouseButtonRelease, {10, 10}, Qt::RightButton);
-    SendMouse(QEvent::MouseButtonPress, {10, 10}, Qt::LeftButton, TouchScreen());
-    SendMouse(QEvent::MouseButtonRelease, {10, 10}, Qt::LeftButton, TouchScreen());
-    SendMouse(QEvent::MouseButtonPress, {10, 10}, Qt::LeftButton, PenDevice());
-    SendMouse(QEvent::MouseButtonRelease, {10, 10}, Qt::LeftButton, PenDevice());
+    SendMouse(QEvent::MouseButtonPress, { 10, 10 }, Qt::RightButton);
+    SendMouse(QEvent::MouseButtonRelease, { 10, 10 }, Qt::RightButton);
+    SendMouse(QEvent::MouseButtonPress, { 10, 10 }, Qt::LeftButton, TouchScreen());
+    SendMouse(QEvent::MouseButtonRelease, { 10, 10 }, Qt::LeftButton, TouchScreen());
+    SendMouse(QEvent::MouseButtonPress, { 10, 10 }, Qt::LeftButton, PenDevice());
+    SendMouse(QEvent::MouseButtonRelease, { 10, 10 }, Qt::LeftButton, PenDevice());
     EXPECT_TRUE(handler.calls.empty());
     EXPECT_EQ(MessagesOf(WM_RBUTTONDOWN).size(), 1u);
 }
 
 TEST_F(StylusWindowTest, DoubleClickIsTwoDownsAndTwoUps)
 {
-    SendMouse(QEvent::MouseButtonPress, {10, 10});
-    SendMouse(QEvent::MouseButtonRelease, {10, 10});
-    SendMouse(QEvent::MouseButtonPress, {10, 10});
-    SendMouse(QEvent::MouseButtonDblClick, {10, 10});
-    SendMouse(QEvent::MouseButtonRelease, {10, 10});
+    SendMouse(QEvent::MouseButtonPress, { 10, 10 });
+    SendMouse(QEvent::MouseButtonRelease, { 10, 10 });
+    SendMouse(QEvent::MouseButtonPress, { 10, 10 });
+    SendMouse(QEvent::MouseButtonDblClick, { 10, 10 });
+    SendMouse(QEvent::MouseButtonRelease, { 10, 10 });
     EXPECT_EQ(handler.Of(Kind::Down).size(), 2u);
     EXPECT_EQ(handler.Of(Kind::Up).size(), 2u);
 }
@@ -484,18 +260,19 @@ TEST_F(StylusWindowTest, DoubleClickIsTwoDownsAndTwoUps)
 
 TEST_F(StylusWindowTest, IdsNotMadeByInputOrOfAnotherTabletFailTheLookup)
 {
-    SendTablet(PenDevice(), QEvent::TabletPress, {1, 1});
-    SendTouch(QEvent::TouchBegin, {{1, QEventPoint::State::Pressed, {1, 1}}});
+    SendTablet(PenDevice(), QEvent::TabletPress, { 1, 1 });
+    SendTouch(QEvent::TouchBegin, { { 1, QEventPoint::State::Pressed, { 1, 1 } } });
     ASSERT_EQ(handler.calls.size(), 2u);
     const StylusInfo pen = handler.calls[0].info;
     const StylusInfo touch = handler.calls[1].info;
     ASSERT_NE(pen.tcid, touch.tcid);
 
     StylusIdentity identity;
-    EXPECT_EQ(IdentifyStylus(StylusInfo {0, pen.cid, false}, &identity), E_INVALIDARG);
-    EXPECT_EQ(IdentifyStylus(StylusInfo {pen.tcid, 0, false}, &identity), E_INVALIDARG);
-    EXPECT_EQ(IdentifyStylus(StylusInfo {0xFFFFFFF0u, 0xFFFFFFF0u, false}, &identity), E_INVALIDARG);
-    EXPECT_EQ(IdentifyStylus(StylusInfo {pen.tcid, touch.cid, false}, &identity), E_INVALIDARG);
+    EXPECT_EQ(IdentifyStylus(StylusInfo { 0, pen.cid, false }, &identity), E_INVALIDARG);
+    EXPECT_EQ(IdentifyStylus(StylusInfo { pen.tcid, 0, false }, &identity), E_INVALIDARG);
+    EXPECT_EQ(
+        IdentifyStylus(StylusInfo { 0xFFFFFFF0u, 0xFFFFFFF0u, false }, &identity), E_INVALIDARG);
+    EXPECT_EQ(IdentifyStylus(StylusInfo { pen.tcid, touch.cid, false }, &identity), E_INVALIDARG);
     EXPECT_EQ(IdentifyStylus(pen, nullptr), E_POINTER);
     EXPECT_EQ(IdentifyStylus(pen, &identity), S_OK);
 }
@@ -503,9 +280,9 @@ TEST_F(StylusWindowTest, IdsNotMadeByInputOrOfAnotherTabletFailTheLookup)
 TEST_F(StylusWindowTest, IdsOfAGoneDeviceFailTheLookup)
 {
     auto *pen = new QPointingDevice("short-lived pen", 9100, QInputDevice::DeviceType::Stylus,
-                                    QPointingDevice::PointerType::Pen, QInputDevice::Capability::Position, 1, 1);
-    SendTablet(pen, QEvent::TabletPress, {1, 1});
-    SendTablet(pen, QEvent::TabletRelease, {1, 1});
+        QPointingDevice::PointerType::Pen, QInputDevice::Capability::Position, 1, 1);
+    SendTablet(pen, QEvent::TabletPress, { 1, 1 });
+    SendTablet(pen, QEvent::TabletRelease, { 1, 1 });
     ASSERT_EQ(handler.calls.size(), 2u);
     StylusIdentity identity;
     ASSERT_EQ(IdentifyStylus(handler.calls[0].info, &identity), S_OK);
@@ -517,33 +294,43 @@ TEST_F(StylusWindowTest, IdsOfAGoneDeviceFailTheLookup)
 
 TEST_F(StylusWindowTest, DisabledStylusReportsNothingAndTakesNothing)
 {
-    SendTablet(PenDevice(), QEvent::TabletPress, {1, 1});
+    SendTablet(PenDevice(), QEvent::TabletPress, { 1, 1 });
     ASSERT_EQ(stylus->SetEnabled(false), S_OK);
     // The stroke under way is dropped: its release is not taken either.
-    EXPECT_FALSE(SendTablet(PenDevice(), QEvent::TabletMove, {2, 2}));
-    EXPECT_FALSE(SendTablet(PenDevice(), QEvent::TabletRelease, {2, 2}));
-    EXPECT_FALSE(SendTouch(QEvent::TouchBegin, {{1, QEventPoint::State::Pressed, {1, 1}}}));
-    SendMouse(QEvent::MouseButtonPress, {1, 1});
+    EXPECT_FALSE(SendTablet(PenDevice(), QEvent::TabletMove, { 2, 2 }));
+    EXPECT_FALSE(SendTablet(PenDevice(), QEvent::TabletRelease, { 2, 2 }));
+    EXPECT_FALSE(SendTouch(QEvent::TouchBegin, { { 1, QEventPoint::State::Pressed, { 1, 1 } } }));
+    SendMouse(QEvent::MouseButtonPress, { 1, 1 });
     EXPECT_EQ(handler.calls.size(), 1u);
     EXPECT_EQ(MessagesOf(WM_LBUTTONDOWN).size(), 1u);
 
     ASSERT_EQ(stylus->SetEnabled(true), S_OK);
-    SendTablet(PenDevice(), QEvent::TabletMove, {3, 3});
+    SendTablet(PenDevice(), QEvent::TabletMove, { 3, 3 });
     EXPECT_EQ(handler.calls.size(), 1u); // no stroke is under way after re-enabling
 }
 
 TEST_F(StylusWindowTest, PluginsAreToldOnlyWhatTheyAskForInIndexOrder)
 {
-    class UpOnlyPlugin final : public ComBase<QiList<IStylusSyncPlugin, QiList<IUnknown>>, IStylusSyncPlugin> {
+    class UpOnlyPlugin final
+        : public ComBase<QiList<IStylusSyncPlugin, QiList<IUnknown>>, IStylusSyncPlugin> {
     public:
-        explicit UpOnlyPlugin(std::vector<std::string> *log) : log_(log) {}
+        explicit UpOnlyPlugin(std::vector<std::string> *log)
+            : log_(log)
+        {
+        }
         HRESULT DataInterest(DWORD *interest) override
         {
             *interest = RTSDI_StylusUp;
             return S_OK;
         }
-        HRESULT StylusDown(const StylusInfo &, ULONG, const LONG *) override { return Note("down"); }
-        HRESULT Packets(const StylusInfo &, ULONG, ULONG, const LONG *) override { return Note("packets"); }
+        HRESULT StylusDown(const StylusInfo &, ULONG, const LONG *) override
+        {
+            return Note("down");
+        }
+        HRESULT Packets(const StylusInfo &, ULONG, ULONG, const LONG *) override
+        {
+            return Note("packets");
+        }
         HRESULT StylusUp(const StylusInfo &, ULONG, const LONG *) override { return Note("up"); }
 
     private:
@@ -562,14 +349,14 @@ TEST_F(StylusWindowTest, PluginsAreToldOnlyWhatTheyAskForInIndexOrder)
     EXPECT_EQ(stylus->AddSyncPlugin(0, nullptr), E_INVALIDARG);
     EXPECT_EQ(stylus->SyncPluginCount(), 2u);
 
-    SendTablet(PenDevice(), QEvent::TabletPress, {1, 1});
-    SendTablet(PenDevice(), QEvent::TabletMove, {2, 2});
-    SendTablet(PenDevice(), QEvent::TabletRelease, {2, 2});
-    EXPECT_EQ(log, (std::vector<std::string> {"handler down", "up-only up"}));
+    SendTablet(PenDevice(), QEvent::TabletPress, { 1, 1 });
+    SendTablet(PenDevice(), QEvent::TabletMove, { 2, 2 });
+    SendTablet(PenDevice(), QEvent::TabletRelease, { 2, 2 });
+    EXPECT_EQ(log, (std::vector<std::string> { "handler down", "up-only up" }));
     EXPECT_EQ(handler.calls.size(), 3u);
 
     ASSERT_EQ(stylus->RemoveAllSyncPlugins(), S_OK);
-    SendTablet(PenDevice(), QEvent::TabletPress, {1, 1});
+    SendTablet(PenDevice(), QEvent::TabletPress, { 1, 1 });
     EXPECT_EQ(handler.calls.size(), 3u);
 }
 
@@ -589,10 +376,10 @@ TEST_F(StylusWindowTest, AttachRefusesAGoneWindowAndAChangeWhileEnabled)
     HWND second = MakeWindow();
     ASSERT_EQ(stylus->Attach(second), S_OK);
     ASSERT_EQ(stylus->SetEnabled(true), S_OK);
-    EXPECT_FALSE(SendTablet(PenDevice(), QEvent::TabletPress, {1, 1}));
+    EXPECT_FALSE(SendTablet(PenDevice(), QEvent::TabletPress, { 1, 1 }));
     EXPECT_TRUE(handler.calls.empty());
-    QTabletEvent press(QEvent::TabletPress, PenDevice(), QPointF(1, 1), QPointF(1, 1), 0.5, 0, 0, 0, 0, 0,
-                       Qt::NoModifier, Qt::LeftButton, Qt::LeftButton);
+    QTabletEvent press(QEvent::TabletPress, PenDevice(), QPointF(1, 1), QPointF(1, 1), 0.5, 0, 0, 0,
+        0, 0, Qt::NoModifier, Qt::LeftButton, Qt::LeftButton);
     QCoreApplication::sendEvent(second, &press);
     EXPECT_EQ(handler.calls.size(), 1u);
     DestroyWindow(second);
@@ -602,19 +389,19 @@ TEST_F(StylusWindowTest, AttachedWindowKeepsTheStylusUntilItIsDestroyed)
 {
     // Only the window holds the stylus now.
     stylus = nullptr;
-    SendTablet(PenDevice(), QEvent::TabletPress, {1, 1});
+    SendTablet(PenDevice(), QEvent::TabletPress, { 1, 1 });
     ASSERT_EQ(handler.calls.size(), 1u);
 
     // A stroke is under way when the window goes.
     DestroyWindow(window);
-    EXPECT_FALSE(SendTablet(PenDevice(), QEvent::TabletMove, {2, 2}));
+    EXPECT_FALSE(SendTablet(PenDevice(), QEvent::TabletMove, { 2, 2 }));
     DeleteDestroyedWindows();
     EXPECT_EQ(handler.calls.size(), 1u);
 }
 
 TEST_F(StylusWindowTest, DestroyedWindowLeavesAStylusThatCanBeAttachedAgain)
 {
-    SendTouch(QEvent::TouchBegin, {{1, QEventPoint::State::Pressed, {1, 1}}});
+    SendTouch(QEvent::TouchBegin, { { 1, QEventPoint::State::Pressed, { 1, 1 } } });
     DestroyWindow(window);
     DeleteDestroyedWindows();
     EXPECT_EQ(stylus->Window(), nullptr);
@@ -623,7 +410,7 @@ TEST_F(StylusWindowTest, DestroyedWindowLeavesAStylusThatCanBeAttachedAgain)
     window = MakeWindow();
     ASSERT_EQ(stylus->Attach(window), S_OK);
     ASSERT_EQ(stylus->SetEnabled(true), S_OK);
-    EXPECT_TRUE(SendTouch(QEvent::TouchBegin, {{5, QEventPoint::State::Pressed, {1, 1}}}));
+    EXPECT_TRUE(SendTouch(QEvent::TouchBegin, { { 5, QEventPoint::State::Pressed, { 1, 1 } } }));
     EXPECT_EQ(handler.Of(Kind::Down).size(), 2u);
 }
 
@@ -631,7 +418,8 @@ TEST_F(StylusWindowTest, HandlerThatDestroysTheWindowMidTouchStopsTheRestOfTheEv
 {
     handler.onDown = [&] { DestroyWindow(window); };
     SendTouch(QEvent::TouchBegin,
-              {{1, QEventPoint::State::Pressed, {1, 1}}, {2, QEventPoint::State::Pressed, {5, 5}}});
+        { { 1, QEventPoint::State::Pressed, { 1, 1 } },
+            { 2, QEventPoint::State::Pressed, { 5, 5 } } });
     EXPECT_EQ(handler.calls.size(), 1u);
     DeleteDestroyedWindows();
     EXPECT_EQ(stylus->Window(), nullptr);
@@ -646,10 +434,11 @@ TEST_F(StylusWindowTest, HandlerThatDetachesTheLastHeldStylusDuringADownIsSafe)
         EXPECT_EQ(raw->Attach(nullptr), S_OK);
     };
     SendTouch(QEvent::TouchBegin,
-              {{1, QEventPoint::State::Pressed, {1, 1}}, {2, QEventPoint::State::Pressed, {5, 5}}});
+        { { 1, QEventPoint::State::Pressed, { 1, 1 } },
+            { 2, QEventPoint::State::Pressed, { 5, 5 } } });
     EXPECT_EQ(handler.calls.size(), 1u);
     DeleteDestroyedWindows();
-    EXPECT_FALSE(SendTouch(QEvent::TouchUpdate, {{1, QEventPoint::State::Updated, {2, 2}}}));
+    EXPECT_FALSE(SendTouch(QEvent::TouchUpdate, { { 1, QEventPoint::State::Updated, { 2, 2 } } }));
 }
 
 TEST_F(StylusWindowTest, SetUpFromAnotherThreadRunsOnTheUiThread)
@@ -657,7 +446,7 @@ TEST_F(StylusWindowTest, SetUpFromAnotherThreadRunsOnTheUiThread)
     ComPtr<RealTimeStylus> fromThread;
     ASSERT_EQ(RealTimeStylus::Create(&fromThread), S_OK);
     HWND second = MakeWindow();
-    std::atomic<bool> done {false};
+    std::atomic<bool> done { false };
     HRESULT attach = E_FAIL, enable = E_FAIL, add = E_FAIL;
     std::thread setUp([&] {
         attach = fromThread->Attach(second);
@@ -665,14 +454,15 @@ TEST_F(StylusWindowTest, SetUpFromAnotherThreadRunsOnTheUiThread)
         enable = fromThread->SetEnabled(true);
         done = true;
     });
-    while (!done) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    while (!done)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     setUp.join();
     EXPECT_EQ(attach, S_OK);
     EXPECT_EQ(add, S_OK);
     EXPECT_EQ(enable, S_OK);
 
-    QTabletEvent press(QEvent::TabletPress, PenDevice(), QPointF(1, 1), QPointF(1, 1), 0.5, 0, 0, 0, 0, 0,
-                       Qt::NoModifier, Qt::LeftButton, Qt::LeftButton);
+    QTabletEvent press(QEvent::TabletPress, PenDevice(), QPointF(1, 1), QPointF(1, 1), 0.5, 0, 0, 0,
+        0, 0, Qt::NoModifier, Qt::LeftButton, Qt::LeftButton);
     QCoreApplication::sendEvent(second, &press);
     EXPECT_EQ(handler.calls.size(), 1u);
     fromThread->SetEnabled(false);

@@ -42,16 +42,25 @@ TEST(SyncEventHandler, AsksForStylusDownPacketsAndUp)
 
 class FailingHandler final : public Platform::ISyncEventHandlerRTS {
 public:
-    HRESULT OnStylusDown(const Platform::StylusInfo &, ULONG, const LONG *) override { return E_INVALIDARG; }
-    HRESULT OnStylusPackets(const Platform::StylusInfo &, ULONG, ULONG, const LONG *) override { return E_ABORT; }
-    HRESULT OnStylusUp(const Platform::StylusInfo &, ULONG, const LONG *) override { return E_ACCESSDENIED; }
+    HRESULT OnStylusDown(const Platform::StylusInfo &, ULONG, const LONG *) override
+    {
+        return E_INVALIDARG;
+    }
+    HRESULT OnStylusPackets(const Platform::StylusInfo &, ULONG, ULONG, const LONG *) override
+    {
+        return E_ABORT;
+    }
+    HRESULT OnStylusUp(const Platform::StylusInfo &, ULONG, const LONG *) override
+    {
+        return E_ACCESSDENIED;
+    }
 };
 
 TEST(SyncEventHandler, GivesBackTheHandlersStatusAndSOkWithoutAHandler)
 {
     ComPtr<CSyncEventHandlerRTS> plugin;
     ASSERT_EQ(CSyncEventHandlerRTS::Create(&plugin), S_OK);
-    const LONG packet[2] = {1, 2};
+    const LONG packet[2] = { 1, 2 };
     const Platform::StylusInfo info;
 
     EXPECT_EQ(plugin->StylusDown(info, 2, packet), S_OK);
