@@ -6,13 +6,14 @@
 #include "ui/bars/window_left_bar.h"
 #include "ui/bars/window_right_bar.h"
 #include "ui/bars/window_top_bar.h"
+#include "ui/preview/window_preview.h"
 
 namespace Zivi {
 
 namespace {
-    template <class Bar> HRESULT CreateBar(ComPtr<WindowApiHelpers::IWindowMessageHandler> *handler)
+    template <class PaneClass> HRESULT CreatePane(ComPtr<WindowApiHelpers::IWindowMessageHandler> *handler)
     {
-        return SharedObject<Bar>::Create(handler);
+        return SharedObject<PaneClass>::Create(handler);
     }
 } // namespace
 
@@ -21,22 +22,20 @@ PaneFactory DefaultPaneFactory()
     return [](Pane pane, ComPtr<WindowApiHelpers::IWindowMessageHandler> *handler) {
         switch (pane) {
         case Pane::TopBar:
-            return CreateBar<WindowTopBar>(handler);
+            return CreatePane<WindowTopBar>(handler);
         case Pane::BottomBar:
-            return CreateBar<WindowBottomBar>(handler);
+            return CreatePane<WindowBottomBar>(handler);
         case Pane::BottomRightBar:
-            return CreateBar<WindowBottomRBar>(handler);
+            return CreatePane<WindowBottomRBar>(handler);
         case Pane::LeftBar:
-            return CreateBar<WindowLeftBar>(handler);
+            return CreatePane<WindowLeftBar>(handler);
         case Pane::RightBar:
-            return CreateBar<WindowRightBar>(handler);
+            return CreatePane<WindowRightBar>(handler);
         case Pane::Preview:
-            break;
+            return CreatePane<WindowPreview>(handler);
         }
-        // The preview pane is not built yet: for now it is a plain framework window at its
-        // design rectangle with no handler of its own.
         *handler = nullptr;
-        return S_OK;
+        return E_INVALIDARG;
     };
 }
 

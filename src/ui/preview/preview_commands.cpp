@@ -1,0 +1,261 @@
+// The commands the preview pane carries out: editing, tools, pictures in and out, the board
+// colours, the drawing size, the view and the bar notifications it passes on.
+#include <QDateTime>
+#include <QFileInfo>
+
+#include "drawing/size_dialog/drawing_size_dialog.h"
+#include "platform/dialogs/file_dialog.h"
+#include "platform/window/window_api.h"
+#include "settings/setting_names.h"
+#include "settings/settings_store.h"
+#include "settings/text_table.h"
+#include "shell/diagnostics/log.h"
+#include "ui/interval_timer/interval_timer_dialog.h"
+#include "ui/preview/window_preview.h"
+
+namespace Zivi {
+
+namespace {
+
+constexpr const char *kUnit = "WindowPreview";
+constexpr WORD kFirstEditMenuCommand = 0x8003;
+constexpr WORD kLastEditMenuCommand = 0x8005;
+constexpr int kOpenFileTipId = 203;
+
+const QString kPngFilter = QStringLiteral("PNG File(*.png)");
+const QString kOpenFilter = QStringLiteral("All File(*.png;*.jpg;*.bmp;*.avi;*.wmv;*.mpg;*.mp4)");
+
+bool IsVideoExtension(const QString &extension)
+{
+    return extension == u".avi" || extension == u".wmv" || extension == u".mpg" || extension == u".mp4";
+}
+
+// The tool a tool command selects: 64..66 give 1..3, 68..72 give 5..9.
+int ToolOfCommand(WORD command)
+{
+    return command - 63;
+}
+
+} // namespace
+
+HRESULT WindowPreview::OnCommand(WPARAM wParam, LPARAM lParam)
+{
+    HWND hwnd = PaneHandle();
+    HWND main = MainHandle();
+    if (!hwnd || !main) return E_FAIL;
+    const WORD command = LOWORD(wParam);
+    const WORD value = HIWORD(wParam);
+
+    if (command == kCommandBarNotify) {
+        Platform::SendMessage(main, WM_COMMAND, wParam, lParam);
+        return S_OK;
+    }
+    if (command == kCommandIntervalTimer) {
+        OpenIntervalTimer(lParam);
+        return S_OK;
+    }
+    if (command == kCommandTextFont) {
+        ChooseTextFont();
+        return S_OK;
+    }
+    if (command == kCommandOpenFile) {
+        OpenFile();
+        return S_OK;
+    }
+    if (!current_) return S_OK;
+    DrawDevice &device = current_->Device();
+
+    if (command >= kFirstEditMenuCommand && command <= kLastEditMenuCommand) {
+        device.OnEditCommand(command);
+        return S_OK;
+    }
+    switch (command) {
+    case kCommandUndo:
+        device.Undo();
+        break;
+    case kCommandRedo:
+        device.Redo();
+        break;
+    case kCommandSnapshot:
+        Snapshot();
+        break;
+    case kCommandImportImage:
+        ImportImage();
+        break;
+    case kCommandExportImage:
+        ExportImage();
+        break;
+    case kCommandFlipHorizontal:
+        device.SetFlipHorizontal(value != 0);
+        break;
+    case kCommandFlipVertical:
+        device.SetFlipVertical(value != 0);
+        break;
+    case 64: case 65: case 66: case 68: case 69: case 70: case 71: case 72:
+        tool_ = ToolOfCommand(command);
+        device.SetTool(tool_);
+        break;
+    case kCommandEraseAll:
+        device.EraseAll();
+        break;
+    case kCommandCutOut:
+        device.SetTool(10);
+        device.CutOut();
+        break;
+    case kCommandDuplicate:
+        device.SetTool(11);
+        device.Duplicate();
+        break;
+    case kCommandNoTool:
+        tool_ = 0;
+        device.SetTool(0);
+        break;
+    case kCommandWhiteBoard:
+        device.SetBorderColor(1, 1, 1, 1);
+        break;
+    case kCommandBlackBoard:
+        device.SetBorderColor(0, 0, 0, 1);
+        break;
+    case kCommandDrawingSize:
+        if (value < std::size(kDrawingSizes))
+            device.SetFrameSize(kDrawingSizes[value].width, kDrawingSizes[value].height);
+        break;
+    case kCommandPlay:
+    case kCommandPause:
+    case kCommandSeek:
+    case kCommandVolume:
+        // Video playback is not built yet; the playback page has no player to drive.
+        break;
+    case kCommandAutoFocus:
+        current_->SetAutoFocus(1);
+        break;
+    case kCommandBrightness:
+        current_->SetBrightness(value);
+        break;
+    case kCommandZoomOut:
+    case kCommandZoomIn: {
+        if (value != 2 && value != 3) break;
+        const bool pressed = value == 3;
+        if (command == kCommandZoomIn)
+            current_->ZoomIn(pressed);
+        else
+            current_->ZoomOut(pressed);
+        break;
+    }
+    default:
+        break;
+    }
+    return S_OK;
+}
+
+HRESULT WindowPreview::Snapshot()
+{
+    if (!current_) return S_OK;
+    if (!EnsureFolder(recordFolder_)) {
+        WriteLog("%s:%d:snapshot folder cannot be made: %s", kUnit, __LINE__, qUtf8Printable(recordFolder_));
+        ReportSnapshotFailure(E_ACCESSDENIED);
+        return E_ACCESSDENIED;
+    }
+    const HRESULT hr = current_->Device().TakeSnapshot(recordFolder_, mode_);
+    if (FAILED(hr)) {
+        WriteLog("%s:%d:snapshot into %s failed hr = %x", kUnit, __LINE__, qUtf8Printable(recordFolder_),
+                 static_cast<unsigned>(hr));
+        ReportSnapshotFailure(hr);
+    }
+    return hr;
+}
+
+void WindowPreview::ReportSnapshotFailure(HRESULT)
+{
+    if (current_)
+        current_->ShowTip(QStringLiteral("Picture not saved"), recordFolder_, QStringLiteral("button_snapshoot.png"), 217);
+}
+
+HRESULT WindowPreview::TakeIntervalSnapshot()
+{
+    return Snapshot();
+}
+
+void WindowPreview::StoreImportExportFolder(const QString &path)
+{
+    importExportFolder_ = QFileInfo(path).absolutePath();
+    WriteSettingString(SettingNames::kImportAndExportPath, importExportFolder_);
+}
+
+HRESULT WindowPreview::ImportImage()
+{
+    Platform::FileDialogRequest request;
+    request.filter = kPngFilter;
+    request.folder = importExportFolder_;
+    QString path;
+    if (!Platform::RunOpenFileDialog(MainHandle(), request, &path)) return S_FALSE;
+    StoreImportExportFolder(path);
+    if (!current_) return S_OK;
+    current_->Device().SetTool(13);
+    return current_->Device().InsertImage(path);
+}
+
+HRESULT WindowPreview::ExportImage()
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    Platform::FileDialogRequest request;
+    request.filter = kPngFilter;
+    request.folder = importExportFolder_;
+    request.defaultSuffix = QStringLiteral("png");
+    request.fileName = importExportFolder_
+                       + QString::asprintf("/%d-%02d-%02d-%02d%02d%02d.png", now.date().year(), now.date().month(),
+                                           now.date().day(), now.time().hour(), now.time().minute(),
+                                           now.time().second());
+    QString path;
+    if (!Platform::RunSaveFileDialog(MainHandle(), request, &path)) return S_FALSE;
+    StoreImportExportFolder(path);
+    if (!current_) return S_OK;
+    const HRESULT hr = current_->Device().ExportDrawing(path);
+    if (FAILED(hr))
+        WriteLog("%s:%d:export to %s failed hr = %x", kUnit, __LINE__, qUtf8Printable(path), static_cast<unsigned>(hr));
+    return hr;
+}
+
+HRESULT WindowPreview::OpenFile()
+{
+    Platform::FileDialogRequest request;
+    request.filter = kOpenFilter;
+    request.folder = recordFolder_;
+    QString path;
+    if (!Platform::RunOpenFileDialog(MainHandle(), request, &path)) return S_FALSE;
+
+    const qsizetype dot = path.lastIndexOf(u'.');
+    const QString extension = dot < 0 ? QString() : path.mid(dot).toLower();
+    HRESULT hr = S_OK;
+    if (!IsVideoExtension(extension)) {
+        if (current_) {
+            current_->PostNotify(kNotifyStillImage, 0);
+            current_->CloseDevice();
+            hr = current_->Device().SetBackgroundImage(path);
+            current_->Device().SetFormatReady(0);
+            if (FAILED(hr))
+                WriteLog("%s:%d:picture %s not opened hr = %x", kUnit, __LINE__, qUtf8Printable(path),
+                         static_cast<unsigned>(hr));
+        }
+    } else {
+        // Video files need the player, which is not built yet.
+        WriteLog("%s:%d:video files cannot be played yet: %s", kUnit, __LINE__, qUtf8Printable(path));
+        hr = E_NOTIMPL;
+    }
+    if (current_)
+        current_->ShowTip(QStringLiteral("Open file"), QFileInfo(path).fileName(), QStringLiteral("button_openfile.png"),
+                          kOpenFileTipId);
+    return hr;
+}
+
+HRESULT WindowPreview::OpenIntervalTimer(LPARAM point)
+{
+    if (timer_.dialog) return S_FALSE;
+    if (const auto *values = reinterpret_cast<const std::int32_t *>(point)) {
+        timer_.position.x = values[0];
+        timer_.position.y = values[1];
+    }
+    return OpenIntervalTimerDialog(MainHandle(), this);
+}
+
+} // namespace Zivi

@@ -1,0 +1,365 @@
+// The preview pane's life: construction, the settings it reads, the start-up of its pages,
+// the layout-child calls, the calls of the application and the window messages.
+#include "ui/preview/window_preview.h"
+
+#include <system_error>
+
+#include "media/capture/live_source.h"
+#include "media/playback/playback_source.h"
+#include "platform/locale/system_language.h"
+#include "platform/paths/documents_folder.h"
+#include "platform/window/native_window.h"
+#include "platform/window/window_api.h"
+#include "settings/setting_formats.h"
+#include "settings/setting_names.h"
+#include "settings/settings_store.h"
+#include "settings/text_table.h"
+#include "shell/diagnostics/log.h"
+#include "shell/framework/dips.h"
+#include "ui/interval_timer/interval_timer_dialog.h"
+
+namespace Zivi {
+
+using namespace WindowApiHelpers;
+
+namespace {
+
+constexpr const char *kUnit = "WindowPreview";
+// Posted by the start-up routine when the pages are made.
+constexpr UINT kMessageSourcesReady = WM_APP + 0x40;
+
+constexpr Platform::ColorF kOpaqueBlack {0, 0, 0, 1};
+
+} // namespace
+
+const std::array<LanguageEntry, 9> kLanguageEntries = {{
+    {0, u"e4u-Ot-phP.title"},
+    {9, u"w5b-Rt-zuZ.title"},
+    {7, u"NaU-TG-5DL.title"},
+    {12, u"ahG-F7-4hC.title"},
+    {10, u"xqE-KB-oM8.title"},
+    {1041, u"RZG-ki-knz.title"},
+    {3076, u"VmA-eJ-C2q.title"},
+    {25, u"9Qn-4J-6c7.title"},
+    {18, u"kxn-U0-RNt.title"},
+}};
+
+struct WindowPreview::StartedSources {
+    ComPtr<CPreview> board;
+    ComPtr<DShowPlay> playback;
+    ComPtr<DShowPreview> live;
+};
+
+WindowPreview::WindowPreview() = default;
+
+WindowPreview::~WindowPreview() = default;
+
+HWND WindowPreview::PaneHandle() const
+{
+    HWND hwnd = nullptr;
+    if (WindowObject()) WindowObject()->GetWindowHandle(&hwnd);
+    return hwnd;
+}
+
+HWND WindowPreview::MainHandle() const
+{
+    HWND parent = nullptr;
+    if (WindowObject()) WindowObject()->GetParentWindowHandle(&parent);
+    return parent;
+}
+
+// --- settings ---
+
+HRESULT WindowPreview::Initialize()
+{
+    std::uint32_t value = 0;
+    if (ReadSettingDword(SettingNames::kVideoQuality, &value) == kSettingsOk) videoQuality_ = value;
+    if (ReadSettingDword(SettingNames::kVideoFlicker, &value) == kSettingsOk) videoFlicker_ = value;
+
+    SettingsResult last = ReadSettingDword(SettingNames::kLanguageId, &value);
+    if (last == kSettingsOk) {
+        int position = 0;
+        for (const LanguageEntry &entry : kLanguageEntries) {
+            if (LookupText(entry.key).isEmpty()) continue;
+            const std::uint32_t id = entry.id ? entry.id : Platform::SystemDefaultLanguageId();
+            if (id == value) {
+                languageIndex_ = position;
+                break;
+            }
+            ++position;
+        }
+    }
+
+    // The camera list and the microphone list join here when they exist.
+
+    const QString documents = Platform::DocumentsFolder();
+    last = LoadFolderSetting(SettingNames::kRecordPath, documents, &recordFolder_);
+    last = LoadFolderSetting(SettingNames::kImportAndExportPath, documents, &importExportFolder_);
+
+    QString textFont;
+    last = ReadSettingString(SettingNames::kTextFont, &textFont);
+    if (last == kSettingsOk && !textFont.isEmpty()) {
+        const TextFontSetting font = ParseTextFont(textFont);
+        fontFace_ = font.face;
+        fontSize_ = static_cast<float>(font.size);
+    }
+    FillFontRecord();
+    // A settings error number is a positive status: the pane is made either way.
+    return static_cast<HRESULT>(last);
+}
+
+void WindowPreview::FillFontRecord()
+{
+    font_ = FontRecord {};
+    font_.SetFamily(fontFace_);
+    font_.SetLocale(QString::fromStdString(Platform::SystemDefaultLocaleTag()));
+    font_.size = fontSize_;
+    font_.weight = 400;
+    font_.stretch = 5;
+    font_.style = 0;
+    font_.textColor = 0;
+    font_.underline = 0;
+    font_.strikethrough = 0;
+}
+
+// --- start-up ---
+
+HRESULT WindowPreview::OnCreate()
+{
+    HWND hwnd = PaneHandle();
+    if (!hwnd) return E_FAIL;
+    hwnd->Surface(); // made here, on the window thread, before the start-up routine uses it
+    try {
+        std::thread([self = ComPtr<WindowPreview>(this)] { self->StartUp(); }).detach();
+        return S_OK;
+    } catch (const std::system_error &) {
+        return StartUp();
+    }
+}
+
+HRESULT WindowPreview::StartUp()
+{
+    HWND hwnd = PaneHandle();
+    if (!hwnd) return E_FAIL;
+    auto sources = std::make_unique<StartedSources>();
+
+    HRESULT hr = CreateCaptureObject<CPreview>(hwnd, &sources->board);
+    if (FAILED(hr)) return hr;
+    sources->board->SetVideoMode(0, nullptr, 0);
+    sources->board->Device().SetBackgroundColor(0x88 / 255.0f, 0x88 / 255.0f, 0x88 / 255.0f, 1.0f);
+
+    // Playback of video files is not built yet: the page shows opened pictures only.
+    hr = CreateCaptureObject<DShowPlay>(hwnd, &sources->playback);
+    if (FAILED(hr)) return hr;
+    sources->playback->SetVideoMode(0, nullptr, 0);
+
+    // The camera path is not built yet: the live page is a black page with no camera open.
+    hr = CreateCaptureObject<DShowPreview>(hwnd, &sources->live);
+    if (FAILED(hr)) return hr;
+    sources->live->SetVideoMode(1, &kOpaqueBlack, 0);
+    sources->live->Device().Present();
+
+    // The pages are handed to the window thread, which alone reads and changes them.
+    {
+        std::lock_guard lock(startedLock_);
+        started_ = std::move(sources);
+    }
+    if (!Platform::PostMessage(hwnd, kMessageSourcesReady, 0, 0)) return E_FAIL;
+    return S_OK;
+}
+
+void WindowPreview::AdoptSources()
+{
+    std::unique_ptr<StartedSources> sources;
+    {
+        std::lock_guard lock(startedLock_);
+        sources = std::move(started_);
+    }
+    if (!sources || current_) return;
+    board_ = sources->board;
+    playback_ = sources->playback;
+    live_ = sources->live;
+    current_ = ComPtr<CPreview>(live_.Get());
+    // Each page sizes its canvas for the window as it is now.
+    ForEachDevice([](DrawDevice &device) { device.OnResize(); });
+    AttachStylus();
+    current_->Device().Present();
+    ApplySettings();
+}
+
+// --- layout child ---
+
+HRESULT WindowPreview::SetLayoutHost(IWindow *host)
+{
+    layoutHost_ = ComPtr<IWindow>(host);
+    return S_OK;
+}
+
+HRESULT WindowPreview::ReleaseLayout()
+{
+    layoutHost_ = nullptr;
+    CloseIntervalTimerDialog(this); // it works on this pane
+    DetachStylus();
+    if (live_) {
+        live_->CloseDevice();
+        live_->ReleaseReaderCallbacks();
+    }
+    if (playback_) playback_->CloseDevice();
+    if (board_) board_->CloseDevice();
+    return S_OK;
+}
+
+// --- the application's calls ---
+
+HRESULT WindowPreview::OpenSettings()
+{
+    // The settings dialog comes with the camera list; there is nothing to choose yet.
+    return S_OK;
+}
+
+HRESULT WindowPreview::StartRecording()
+{
+    // Recording comes with the camera path; without a camera the Record button is disabled.
+    return E_NOTIMPL;
+}
+
+HRESULT WindowPreview::StopRecording()
+{
+    recording_ = false;
+    return S_OK;
+}
+
+HRESULT WindowPreview::SetRotation(float degrees)
+{
+    return live_ ? live_->Device().SetRotation(degrees) : S_OK;
+}
+
+HRESULT WindowPreview::SetZoom(float factor)
+{
+    return live_ ? live_->Device().SetZoom(factor) : S_OK;
+}
+
+HRESULT WindowPreview::SetFillColor(const Platform::ColorF &color)
+{
+    ForEachDevice([&](DrawDevice &device) { device.SetFillColor(color.r, color.g, color.b, color.a); });
+    return S_OK;
+}
+
+HRESULT WindowPreview::SetLineColor(const Platform::ColorF &color)
+{
+    ForEachDevice([&](DrawDevice &device) { device.SetLineColor(color.r, color.g, color.b, color.a); });
+    return S_OK;
+}
+
+HRESULT WindowPreview::SetStrokeWidth(float width)
+{
+    ForEachDevice([&](DrawDevice &device) { device.SetStrokeWidth(width); });
+    return S_OK;
+}
+
+HRESULT WindowPreview::SetFreeze(bool freeze)
+{
+    return current_ ? current_->Device().SetFreeze(freeze ? 1 : 0) : S_OK;
+}
+
+HRESULT WindowPreview::Reserved()
+{
+    return S_OK;
+}
+
+HRESULT WindowPreview::ApplySettings()
+{
+    // Opens the chosen camera once the camera list exists; until then there is none.
+    return S_OK;
+}
+
+// --- messages ---
+
+HRESULT WindowPreview::OnMessageReceived(IWindow *window, UINT message, WPARAM wParam, LPARAM lParam,
+                                         LRESULT *result)
+{
+    switch (message) {
+    case kMessageSourcesReady:
+        AdoptSources();
+        *result = 0;
+        return S_OK;
+    case WM_SYSKEYDOWN:
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS:
+        *result = 0;
+        return S_OK;
+    case WM_CHAR:
+        if (current_) current_->Device().OnChar(wParam);
+        *result = 0;
+        return S_OK;
+    case WM_CONTEXTMENU:
+        if (current_) {
+            const Platform::Point2F point = PixelsToDips(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam), DpiUse::Mouse);
+            current_->Device().ShowContextMenu(point.x, point.y);
+        }
+        *result = 0;
+        return S_OK;
+    default:
+        return WindowMessageHandler::OnMessageReceived(window, message, wParam, lParam, result);
+    }
+}
+
+HRESULT WindowPreview::OnLeftMouseButtonDown(Platform::Point2F)
+{
+    if (WindowObject()) WindowObject()->CaptureMouse();
+    return S_OK;
+}
+
+HRESULT WindowPreview::OnLeftMouseButtonUp(Platform::Point2F)
+{
+    if (WindowObject()) WindowObject()->ReleaseMouse();
+    return S_OK;
+}
+
+HRESULT WindowPreview::OnMouseMove(Platform::Point2F point)
+{
+    return current_ ? current_->Device().MouseMove(point.x, point.y) : S_OK;
+}
+
+HRESULT WindowPreview::OnMouseEnter(Platform::Point2F)
+{
+    Platform::SetCursor(Platform::LoadStandardCursor(Platform::IDC_ARROW));
+    return current_ ? current_->Device().MouseEnter() : S_OK;
+}
+
+HRESULT WindowPreview::OnMouseLeave()
+{
+    return current_ ? current_->Device().MouseLeave() : S_OK;
+}
+
+HRESULT WindowPreview::OnEraseBackground()
+{
+    return S_OK;
+}
+
+HRESULT WindowPreview::OnRender()
+{
+    if (current_) current_->Device().Present();
+    return S_OK;
+}
+
+HRESULT WindowPreview::OnSize(WORD, WORD)
+{
+    // The pages follow the window's size.
+    ForEachDevice([](DrawDevice &device) { device.OnResize(); });
+    return S_OK;
+}
+
+HRESULT WindowPreview::OnClose()
+{
+    // Device notifications are registered with the camera list, which comes later.
+    return S_OK;
+}
+
+HRESULT WindowPreview::OnKeyDown(WPARAM virtualKey)
+{
+    if (current_) current_->Device().OnKeyDown(virtualKey);
+    return S_OK;
+}
+
+} // namespace Zivi

@@ -1,0 +1,212 @@
+// WindowPreview: the central pane and the program's coordinator. It owns the three pages
+// (the live camera, playback and the drawing board), each a capture object with its own
+// draw device; one is current and gets the pane's input and paints the pane. It switches
+// the modes, turns mouse, pen, touch and eraser input into draw-device calls, carries out
+// the bars' commands, runs the interval-timer, font and file dialogs and keeps the settings
+// that belong to it.
+#pragma once
+
+#include <QString>
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+#include "drawing/operations/font_record.h"
+#include "media/capture/capture_object.h"
+#include "media/capture/live_source.h"
+#include "media/playback/playback_source.h"
+#include "platform/stylus/real_time_stylus.h"
+#include "platform/stylus/sync_event_handler.h"
+#include "shell/com/shared_object.h"
+#include "shell/framework/window_message_handler.h"
+#include "shell/layout/layout_interfaces.h"
+#include "ui/interfaces/interval_timer_host.h"
+#include "ui/interfaces/pane_interfaces.h"
+
+namespace Zivi {
+
+// The language entries of the settings: a language identifier and the key of its name.
+struct LanguageEntry {
+    std::uint16_t id; // 0: the system default language
+    const char16_t *key;
+};
+extern const std::array<LanguageEntry, 9> kLanguageEntries;
+
+// The commands the pane carries out itself (besides those the router turns into calls).
+enum PreviewCommand : WORD {
+    kCommandUndo = 32,
+    kCommandRedo = 33,
+    kCommandSnapshot = 34,
+    kCommandImportImage = 35,
+    kCommandExportImage = 36,
+    kCommandFlipHorizontal = 39,
+    kCommandFlipVertical = 40,
+    kCommandIntervalTimer = 41,
+    kCommandFirstTool = 64,
+    kCommandEraseAll = 67,
+    kCommandCutOut = 73,
+    kCommandDuplicate = 74,
+    kCommandNoTool = 75,
+    kCommandTextFont = 102,
+    kCommandWhiteBoard = 104,
+    kCommandBlackBoard = 105,
+    kCommandOpenFile = 106,
+    kCommandDrawingSize = 107,
+    kCommandPlay = 108,
+    kCommandPause = 109,
+    kCommandAutoFocus = 112,
+    kCommandBrightness = 113,
+    kCommandZoomOut = 114,
+    kCommandZoomIn = 115,
+    kCommandSeek = 116,
+    kCommandVolume = 117,
+    kCommandBarNotify = 144,
+};
+
+// A stylus position in 0.01 mm as window pixels at the window's DPI (96 when not positive).
+Platform::Point2F StylusToPixels(LONG x, LONG y, double dpi);
+
+class WindowPreview : public WindowApiHelpers::IWindowLayoutChild,
+                      public IInitializable,
+                      public IWindowPreview,
+                      public WindowApiHelpers::WindowMessageHandler,
+                      public Platform::ISyncEventHandlerRTS,
+                      public IIntervalTimerHost {
+public:
+    using Interfaces = InterfaceList<WindowApiHelpers::IWindowLayoutChild, IInitializable, IWindowPreview,
+        WindowApiHelpers::IWindowMessageHandler>;
+    DOCUVIO_UNKNOWN_OVERRIDES
+
+    // --- IWindowLayoutChild ---
+    HRESULT SetLayoutHost(WindowApiHelpers::IWindow *host) override;
+    // Closes the pages: their window is going away.
+    HRESULT ReleaseLayout() override;
+
+    // --- IInitializable: reads the settings ---
+    HRESULT Initialize() override;
+
+    // --- IWindowPreview ---
+    HRESULT OpenSettings() override;
+    HRESULT StartRecording() override;
+    HRESULT StopRecording() override;
+    HRESULT SetRotation(float degrees) override;
+    HRESULT SetZoom(float factor) override;
+    HRESULT SetFillColor(const Platform::ColorF &color) override;
+    HRESULT SetLineColor(const Platform::ColorF &color) override;
+    HRESULT SetStrokeWidth(float width) override;
+    int ConfirmLeave() override;
+    HRESULT SetMode(int mode) override;
+    HRESULT SetFreeze(bool freeze) override;
+    HRESULT Reserved() override;
+    HRESULT ApplySettings() override;
+
+    // --- messages ---
+    HRESULT OnMessageReceived(WindowApiHelpers::IWindow *window, UINT message, WPARAM wParam, LPARAM lParam,
+                              LRESULT *result) override;
+    HRESULT OnLeftMouseButtonDown(Platform::Point2F point) override;
+    HRESULT OnLeftMouseButtonUp(Platform::Point2F point) override;
+    HRESULT OnMouseMove(Platform::Point2F point) override;
+    HRESULT OnMouseEnter(Platform::Point2F point) override;
+    HRESULT OnMouseLeave() override;
+    HRESULT OnEraseBackground() override;
+    HRESULT OnRender() override;
+    HRESULT OnSize(WORD width, WORD height) override;
+    HRESULT OnCreate() override;
+    HRESULT OnClose() override;
+    HRESULT OnKeyDown(WPARAM virtualKey) override;
+    HRESULT OnCommand(WPARAM wParam, LPARAM lParam) override;
+
+    // --- stylus input: pen, eraser, touch and mouse presses ---
+    HRESULT OnStylusDown(const Platform::StylusInfo &info, ULONG packetValues, const LONG *packet) override;
+    HRESULT OnStylusPackets(const Platform::StylusInfo &info, ULONG packetCount, ULONG bufferLength,
+                            const LONG *buffer) override;
+    HRESULT OnStylusUp(const Platform::StylusInfo &info, ULONG packetValues, const LONG *packet) override;
+
+    // --- IIntervalTimerHost ---
+    IntervalTimerState &TimerState() override { return timer_; }
+    HRESULT TakeIntervalSnapshot() override;
+
+    // --- state, for the bars' tests and the start-up ---
+    int Mode() const { return mode_; }
+    int Tool() const { return tool_; }
+    CPreview *CurrentSource() const { return current_.Get(); }
+    CPreview *BoardSource() const { return board_.Get(); }
+    CPreview *LiveSource() const { return live_.Get(); }
+    CPreview *PlaybackSource() const { return playback_.Get(); }
+    const FontRecord &TextFont() const { return font_; }
+    const QString &SavedFontFace() const { return fontFace_; }
+    float SavedFontSize() const { return fontSize_; }
+    const QString &RecordFolder() const { return recordFolder_; }
+    const QString &ImportExportFolder() const { return importExportFolder_; }
+    int LanguageIndex() const { return languageIndex_; }
+    bool Recording() const { return recording_; }
+    void SetRecordingFlag(bool recording) { recording_ = recording; }
+
+    // The start-up routine: makes the three pages and hands them to the window thread.
+    HRESULT StartUp();
+
+protected:
+    WindowPreview();
+    ~WindowPreview() override;
+
+private:
+    struct StartedSources;
+
+    HWND PaneHandle() const;
+    HWND MainHandle() const;
+    // Takes the pages the start-up routine made (window thread).
+    void AdoptSources();
+    void FillFontRecord();
+    void AttachStylus();
+    void DetachStylus();
+    // The position of a packet (x and y first) in window pixels.
+    Platform::Point2F StylusPoint(const LONG *values) const;
+    HRESULT Snapshot();
+    // A snapshot that could not be written is told on the top bar.
+    void ReportSnapshotFailure(HRESULT hr);
+    HRESULT ImportImage();
+    HRESULT ExportImage();
+    HRESULT OpenFile();
+    HRESULT ChooseTextFont();
+    HRESULT OpenIntervalTimer(LPARAM point);
+    void SetBoardColor(float value);
+    void StoreImportExportFolder(const QString &path);
+    // Every page's draw device.
+    template <class F> void ForEachDevice(F &&f)
+    {
+        for (CPreview *source : std::initializer_list<CPreview *> {board_.Get(), live_.Get(), playback_.Get()})
+            if (source) f(source->Device());
+    }
+
+    ComPtr<WindowApiHelpers::IWindow> layoutHost_;
+    ComPtr<Platform::RealTimeStylus> stylus_;
+    ComPtr<Platform::CSyncEventHandlerRTS> stylusPlugin_;
+    ComPtr<CPreview> board_;
+    ComPtr<DShowPreview> live_;
+    ComPtr<DShowPlay> playback_;
+    ComPtr<CPreview> current_;
+
+    std::uint32_t videoQuality_ = 0;
+    std::uint32_t videoFlicker_ = 0;
+    int languageIndex_ = 0;
+    int videoDevice_ = 0;
+    int audioDevice_ = 0;
+    QString recordFolder_;
+    QString importExportFolder_;
+    HWND settingsDialog_ = nullptr;
+    int mode_ = kModeLive;
+    FontRecord font_ {};
+    float fontSize_ = 48.0f;
+    QString fontFace_ = QStringLiteral("Calibri");
+    IntervalTimerState timer_;
+    int tool_ = 0;
+    bool recording_ = false;
+
+    // The pages the start-up thread made, waiting for the window thread.
+    std::mutex startedLock_;
+    std::unique_ptr<StartedSources> started_;
+};
+
+} // namespace Zivi

@@ -1,0 +1,292 @@
+// The preview pane in a child window of a main window that records the notifications the
+// pane passes on: its pages, mode switches with the operation carried across, the leave
+// question, the board commands and the text-font setting.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QPushButton>
+#include <QTimer>
+
+#include "private_folders.h"
+#include "settings/setting_formats.h"
+#include "settings/setting_names.h"
+#include "settings/settings_store.h"
+#include "settings/text_table.h"
+#include "ui/preview/window_preview.h"
+#include "ui_test_support.h"
+
+namespace {
+
+using namespace Zivi;
+using namespace Zivi::Testing;
+using namespace Zivi::WindowApiHelpers;
+
+// Runs work on the modal dialog once it is open.
+void WhenDialogOpens(std::function<void(QDialog *)> work)
+{
+    QTimer::singleShot(0, [work] {
+        auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        work(dialog);
+    });
+}
+
+void AnswerMessageBox(const char *button)
+{
+    WhenDialogOpens([button](QDialog *dialog) {
+        auto *answer = dialog->findChild<QPushButton *>(QString::fromLatin1(button));
+        ASSERT_NE(answer, nullptr);
+        answer->click();
+    });
+}
+
+class PreviewTest : public MainWindowFixture {
+protected:
+    void SetUp() override
+    {
+        // The documents folder (the default of the picture folders) lives in the test's home.
+        setenv("HOME", folders.Root().c_str(), 1);
+        MainWindowFixture::SetUp();
+    }
+
+    // Makes the pane and waits until its start-up has made the three pages.
+    ComPtr<WindowPreview> MakePane()
+    {
+        ComPtr<WindowPreview> pane = MakeBar<WindowPreview>(50, 50, 640, 360, &window);
+        QDeadlineTimer deadline(10000);
+        while (!pane->CurrentSource() && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        EXPECT_NE(pane->CurrentSource(), nullptr) << "the start-up never made the pages";
+        return pane;
+    }
+
+    void Command(WORD command, WORD value = 0, LPARAM lParam = 0)
+    {
+        Platform::SendMessage(HandleOf(window.Get()), WM_COMMAND, MAKEWPARAM(command, value), lParam);
+    }
+
+    // The tip texts that reached the main window on the notification channel.
+    std::vector<QString> Tips()
+    {
+        QCoreApplication::processEvents();
+        std::vector<QString> tips;
+        for (const ReceivedCommand &c : recorder->commands)
+            if (c.command == 144 && c.value == 6 && c.lParam)
+                tips.push_back(reinterpret_cast<const StatusNotice *>(c.lParam)->text);
+        return tips;
+    }
+
+    PrivateFolders folders;
+    ComPtr<IWindow> window;
+};
+
+TEST_F(PreviewTest, StartUpMakesThreePagesWithTheLivePageCurrent)
+{
+    ComPtr<WindowPreview> pane = MakePane();
+    ASSERT_NE(pane->CurrentSource(), nullptr);
+    EXPECT_EQ(pane->CurrentSource(), pane->LiveSource());
+    EXPECT_EQ(pane->LiveSource()->VideoMode(), 1);
+    EXPECT_EQ(pane->BoardSource()->VideoMode(), 0);
+    EXPECT_EQ(pane->PlaybackSource()->VideoMode(), 0);
+    EXPECT_EQ(pane->Mode(), kModeLive);
+    // The picture folders default to the documents folder's program folder and are stored.
+    QString stored;
+    EXPECT_EQ(ReadSettingString(SettingNames::kRecordPath, &stored), kSettingsOk);
+    EXPECT_EQ(stored, pane->RecordFolder());
+    EXPECT_TRUE(QDir(pane->RecordFolder()).exists());
+    EXPECT_TRUE(pane->RecordFolder().startsWith(QString::fromStdString(folders.Root())));
+}
+
+TEST_F(PreviewTest, SetModeCarriesTheRectangleToTheNewPageScaledToItsCanvas)
+{
+    ComPtr<WindowPreview> pane = MakePane();
+    ASSERT_EQ(pane->SetMode(kModeDrawing), S_OK);
+    ASSERT_EQ(pane->CurrentSource(), pane->BoardSource());
+    Command(kCommandDrawingSize, 1); // a 4:3 board
+    DrawDevice &board = pane->BoardSource()->Device();
+    board.Present();
+    const float boardWidth = static_cast<float>(board.CanvasWidth());
+    const float boardHeight = static_cast<float>(board.CanvasHeight());
+    ASSERT_GT(boardWidth, 0);
+
+    Command(69); // rectangle
+    EXPECT_EQ(pane->Tool(), 6);
+    board.MouseDown(100, 80);
+    board.MouseMove(300, 200);
+    board.MouseUp(300, 200);
+    std::vector<Platform::Point2F> drawn;
+    OperationKind kind = OperationKind::None;
+    board.GetCurrentOperation(&drawn, &kind, nullptr);
+    ASSERT_EQ(kind, OperationKind::Rectangle);
+    ASSERT_GE(drawn.size(), 2u);
+
+    ASSERT_EQ(pane->SetMode(kModeLive), S_OK);
+    ASSERT_EQ(pane->CurrentSource(), pane->LiveSource());
+    DrawDevice &live = pane->LiveSource()->Device();
+    std::vector<Platform::Point2F> carried;
+    OperationKind carriedKind = OperationKind::None;
+    live.GetCurrentOperation(&carried, &carriedKind, nullptr);
+    EXPECT_EQ(carriedKind, OperationKind::Rectangle);
+    ASSERT_EQ(carried.size(), drawn.size());
+    const float sx = static_cast<float>(live.CanvasWidth()) / boardWidth;
+    const float sy = static_cast<float>(live.CanvasHeight()) / boardHeight;
+    EXPECT_NE(sy, 1.0f); // a 16:9 page under a 4:3 board: the points really move
+    for (std::size_t i = 0; i < drawn.size(); ++i) {
+        EXPECT_NEAR(carried[i].x, drawn[i].x * sx, 0.01f) << i;
+        EXPECT_NEAR(carried[i].y, drawn[i].y * sy, 0.01f) << i;
+    }
+    EXPECT_EQ(live.GetToolState().selectedTool, 6);
+}
+
+TEST_F(PreviewTest, DrawingSizeCommandPicksTheBoardShape)
+{
+    ComPtr<WindowPreview> pane = MakePane();
+    pane->SetMode(kModeDrawing);
+    DrawDevice &board = pane->BoardSource()->Device();
+    const struct {
+        WORD value;
+        std::uint32_t width, height;
+    } cases[] = {{1, 1920, 1440}, {0, 1920, 1080}, {7, 1920, 1080}}; // an unknown preset changes nothing
+    for (const auto &c : cases) {
+        Command(kCommandDrawingSize, c.value);
+        board.Present();
+        EXPECT_EQ(board.VideoWidth(), c.width) << c.value;
+        EXPECT_EQ(board.VideoHeight(), c.height) << c.value;
+    }
+}
+
+TEST_F(PreviewTest, BoardColourCommandsAreStoredAndTheDrawingModeReadsThem)
+{
+    ComPtr<WindowPreview> pane = MakePane();
+    pane->SetMode(kModeDrawing);
+    Command(kCommandWhiteBoard);
+    EXPECT_FLOAT_EQ(pane->BoardSource()->Device().BorderColor().g, 1.0f);
+    std::uint32_t stored = 0;
+    ASSERT_EQ(ReadSettingDword(SettingNames::kHorverBorderColor, &stored), kSettingsOk);
+    EXPECT_EQ(stored, 0xFFFFFFFFu);
+    Command(kCommandBlackBoard);
+    ASSERT_EQ(ReadSettingDword(SettingNames::kHorverBorderColor, &stored), kSettingsOk);
+    EXPECT_EQ(stored, 0x000000FFu);
+
+    // Stored values as another run left them: alpha in the low byte, then red, green, blue.
+    const struct {
+        std::uint32_t value;
+        float r, g, b;
+    } cases[] = {{0x0000FFFFu, 1, 0, 0}, {0xFF0000FFu, 0, 0, 1}};
+    for (const auto &c : cases) {
+        ASSERT_EQ(WriteSettingDword(SettingNames::kHorverBorderColor, c.value), kSettingsOk);
+        pane->SetMode(kModeLive);
+        pane->SetMode(kModeDrawing);
+        const Platform::ColorF color = pane->BoardSource()->Device().BorderColor();
+        EXPECT_FLOAT_EQ(color.r, c.r) << std::hex << c.value;
+        EXPECT_FLOAT_EQ(color.g, c.g) << std::hex << c.value;
+        EXPECT_FLOAT_EQ(color.b, c.b) << std::hex << c.value;
+        EXPECT_FLOAT_EQ(color.a, 1.0f) << std::hex << c.value;
+    }
+}
+
+TEST_F(PreviewTest, ToolCommandsSelectToolsAndEditCommandsKeepTheStoredOne)
+{
+    ComPtr<WindowPreview> pane = MakePane();
+    pane->SetMode(kModeDrawing);
+    const struct {
+        WORD command;
+        int storedTool;
+    } steps[] = {{64, 1}, {65, 2}, {66, 3}, {68, 5}, {69, 6}, {70, 7}, {71, 8}, {72, 9},
+                 {67, 9}, {73, 9}, {74, 9}, {75, 0}};
+    for (const auto &step : steps) {
+        Command(step.command);
+        EXPECT_EQ(pane->Tool(), step.storedTool) << step.command;
+    }
+}
+
+TEST_F(PreviewTest, ConfirmLeaveAsksWhileTheIntervalTimerRuns)
+{
+    ComPtr<WindowPreview> pane = MakePane();
+    std::int32_t point[2] = {100, 120};
+    Command(kCommandIntervalTimer, 0, reinterpret_cast<LPARAM>(point));
+    ASSERT_NE(pane->TimerState().dialog, nullptr);
+    pane->TimerState().runState = kTimerRunning;
+
+    AnswerMessageBox("2"); // No
+    EXPECT_EQ(pane->ConfirmLeave(), 1);
+    EXPECT_EQ(pane->TimerState().runState, kTimerRunning);
+    EXPECT_NE(pane->TimerState().dialog, nullptr);
+    EXPECT_TRUE(Platform::IsWindow(pane->TimerState().dialog));
+
+    AnswerMessageBox("1"); // Yes
+    EXPECT_EQ(pane->ConfirmLeave(), 0);
+    EXPECT_EQ(pane->TimerState().runState, kTimerIdle);
+    EXPECT_EQ(pane->TimerState().dialog, nullptr);
+
+    // Nothing running: no question.
+    EXPECT_EQ(pane->ConfirmLeave(), 0);
+}
+
+TEST_F(PreviewTest, ConfirmLeaveAsksWhileRecording)
+{
+    ComPtr<WindowPreview> pane = MakePane();
+    pane->SetRecordingFlag(true);
+    AnswerMessageBox("2");
+    EXPECT_EQ(pane->ConfirmLeave(), 1);
+    EXPECT_TRUE(pane->Recording());
+    AnswerMessageBox("1");
+    EXPECT_EQ(pane->ConfirmLeave(), 0);
+    EXPECT_FALSE(pane->Recording());
+}
+
+TEST_F(PreviewTest, ASnapshotIntoAFolderThatCannotBeMadeIsToldOnTheTopBar)
+{
+    // The picture folder would have to be made inside a plain file.
+    const QString blocker = QString::fromStdString(folders.Root()) + QStringLiteral("/blocker");
+    QFile file(blocker);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    ASSERT_EQ(WriteSettingString(SettingNames::kRecordPath, blocker + QStringLiteral("/pictures")), kSettingsOk);
+
+    SetText(QStringLiteral("Picture not saved"), QStringLiteral("Picture not saved"));
+    ComPtr<WindowPreview> pane = MakePane();
+    pane->SetMode(kModeDrawing);
+    recorder->commands.clear();
+    Command(kCommandSnapshot);
+    const std::vector<QString> tips = Tips();
+    ASSERT_FALSE(tips.empty());
+    EXPECT_TRUE(tips.back().startsWith(QStringLiteral("Picture not saved"))) << tips.back().toStdString();
+    // A series goes on after a failed shot: the next one is tried (and told) again.
+    EXPECT_TRUE(FAILED(pane->TakeIntervalSnapshot()));
+}
+
+TEST_F(PreviewTest, ASnapshotOfTheBoardIsWrittenIntoThePictureFolder)
+{
+    ComPtr<WindowPreview> pane = MakePane();
+    pane->SetMode(kModeDrawing);
+    const QDir folder(pane->RecordFolder());
+    const auto before = folder.entryList(QDir::Files).size();
+    Command(kCommandSnapshot);
+    EXPECT_EQ(folder.entryList(QDir::Files).size(), before + 1);
+}
+
+TEST_F(PreviewTest, StoredTextFontGivesFaceAndSize)
+{
+    const struct {
+        const char *stored;
+        const char *face;
+        float size;
+    } cases[] = {{"Arial Black,36", "Arial Black", 36}, {"Face, with comma,20", "Face, with comma", 20}, {"", "Calibri", 48}};
+    for (const auto &c : cases) {
+        ASSERT_EQ(WriteSettingString(SettingNames::kTextFont, QString::fromUtf8(c.stored)), kSettingsOk);
+        ComPtr<WindowPreview> pane;
+        ASSERT_EQ(SharedObject<WindowPreview>::CreateObject(&pane), S_OK);
+        EXPECT_EQ(pane->SavedFontFace(), QString::fromUtf8(c.face)) << c.stored;
+        EXPECT_FLOAT_EQ(pane->SavedFontSize(), c.size) << c.stored;
+        EXPECT_EQ(pane->TextFont().Family(), QString::fromUtf8(c.face)) << c.stored;
+        EXPECT_EQ(pane->TextFont().weight, 400);
+        EXPECT_EQ(pane->TextFont().stretch, 5);
+    }
+}
+
+} // namespace
