@@ -17,8 +17,8 @@ int FitPointSize(
     for (;;) {
         const int textWidth = widthAt(size);
         if (textWidth < controlWidth || size <= smallestPoints) return size;
-        const auto scaled = static_cast<std::int64_t>(size) * std::max(controlWidth, 0)
-            / std::max(textWidth, 1);
+        const auto scaled
+            = static_cast<std::int64_t>(size) * std::max(controlWidth, 0) / std::max(textWidth, 1);
         size = static_cast<int>(std::clamp<std::int64_t>(scaled, smallestPoints, size - 1));
     }
 }

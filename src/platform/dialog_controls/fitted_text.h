@@ -18,8 +18,8 @@ using TextWidthAtPoints = std::function<int(int points)>;
 // size × controlWidth / textWidth (integer arithmetic), repeated. Every retry is at least
 // one point smaller, so a text as wide as the control cannot hold the size still, and the
 // result never goes below smallestPoints (a text too wide at every size gets the smallest).
-int FitPointSize(int startPoints, int smallestPoints, int controlWidth,
-    const TextWidthAtPoints &widthAt);
+int FitPointSize(
+    int startPoints, int smallestPoints, int controlWidth, const TextWidthAtPoints &widthAt);
 
 // Pixel height of a font of that point size at the vertical logical DPI, rounded half away
 // from zero as a multiply-divide rounds.

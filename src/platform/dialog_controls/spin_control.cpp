@@ -25,8 +25,8 @@ namespace {
         const WORD code = up ? SB_LINEUP : SB_LINEDOWN;
         QObject::connect(arrow, &QToolButton::clicked, spin, [owner, spin, code] {
             if (owner)
-                SendMessage(owner.data(), WM_VSCROLL, MAKEWPARAM(code, 0),
-                    reinterpret_cast<LPARAM>(spin));
+                SendMessage(
+                    owner.data(), WM_VSCROLL, MAKEWPARAM(code, 0), reinterpret_cast<LPARAM>(spin));
         });
         return arrow;
     }
@@ -50,9 +50,9 @@ bool CreateSpinControl(HWND dialog, int id, const RECT &pixels)
 bool ClickSpinArrow(HWND dialog, int id, bool up)
 {
     QWidget *spin = FindDialogItem(dialog, id);
-    auto *arrow = spin ? spin->findChild<QToolButton *>(
-                             QString::fromLatin1(up ? kUpArrowName : kDownArrowName))
-                       : nullptr;
+    auto *arrow = spin
+        ? spin->findChild<QToolButton *>(QString::fromLatin1(up ? kUpArrowName : kDownArrowName))
+        : nullptr;
     if (!arrow || !arrow->isEnabled()) return false;
     arrow->click();
     return true;

@@ -90,15 +90,18 @@ namespace {
     public:
         using Interfaces = InterfaceList<IWindowMessageHandler>;
 
-        HRESULT OnMessageReceived(IWindow *window, UINT message, WPARAM wParam, LPARAM lParam,
-            LRESULT *result) override;
+        HRESULT OnMessageReceived(
+            IWindow *window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT *result) override;
         HRESULT OnInitDialog(WPARAM wParam) override;
         HRESULT OnCommand(WPARAM wParam, LPARAM lParam) override;
         HRESULT OnClose() override;
         HRESULT OnDestroy() override;
 
     protected:
-        explicit IntervalTimerDialog(IIntervalTimerHost *host) : host_(host) { }
+        explicit IntervalTimerDialog(IIntervalTimerHost *host)
+            : host_(host)
+        {
+        }
         ~IntervalTimerDialog() override = default;
 
     private:
@@ -207,7 +210,8 @@ namespace {
         HWND dialog = Dialog();
         const int id = LOWORD(wParam);
         const WORD code = HIWORD(wParam);
-        if (const FieldControls *controls = FieldOfEdit(id); controls && code == Platform::EN_CHANGE) {
+        if (const FieldControls *controls = FieldOfEdit(id);
+            controls && code == Platform::EN_CHANGE) {
             // Only the user's typing arrives here: the program's own writes to an edit send
             // nothing, so writing back the limit does not come round again.
             const QString typed = Platform::GetDialogItemText(dialog, id, kTypedCharacters);
@@ -254,14 +258,15 @@ namespace {
         // series waits for the answer instead of counting seconds under it.
         if (ticking_) return;
         ticking_ = true;
-        const TickOutcome outcome = AdvanceTick(State());
-        if (outcome.finished) {
-            Platform::KillTimer(Dialog(), kTickTimer);
-            ShowRunning(false);
-        }
         // A failed shot is told to the user by the host; the series goes on.
-        if (outcome.takeSnapshot) host_->TakeIntervalSnapshot();
-        if (!destroyed_) ShowProgress();
+        const bool finished = AdvanceTick(State(), [this] { host_->TakeIntervalSnapshot(); });
+        if (!destroyed_) {
+            if (finished) {
+                Platform::KillTimer(Dialog(), kTickTimer);
+                ShowRunning(false);
+            }
+            ShowProgress();
+        }
         ticking_ = false;
     }
 

@@ -31,10 +31,14 @@ namespace {
 int TimerFieldLimit(TimerField field)
 {
     switch (field) {
-    case TimerField::Hours: return 99;
-    case TimerField::Minutes: return 60;
-    case TimerField::Seconds: return 60;
-    case TimerField::Count: return 9999;
+    case TimerField::Hours:
+        return 99;
+    case TimerField::Minutes:
+        return 60;
+    case TimerField::Seconds:
+        return 60;
+    case TimerField::Count:
+        return 9999;
     }
     return 0;
 }
@@ -42,10 +46,14 @@ int TimerFieldLimit(TimerField field)
 int &TimerFieldValue(IntervalTimerState &state, TimerField field)
 {
     switch (field) {
-    case TimerField::Hours: return state.hours;
-    case TimerField::Minutes: return state.minutes;
-    case TimerField::Seconds: return state.seconds;
-    case TimerField::Count: break;
+    case TimerField::Hours:
+        return state.hours;
+    case TimerField::Minutes:
+        return state.minutes;
+    case TimerField::Seconds:
+        return state.seconds;
+    case TimerField::Count:
+        break;
     }
     return state.totalCount;
 }
@@ -106,8 +114,7 @@ void SpinTimerField(IntervalTimerState &state, TimerField field, bool up)
 
 QString RequiredTimeText(std::int64_t seconds, const QString &format)
 {
-    const std::int64_t parts[]
-        = { seconds / 3600, (seconds % 3600) / 60, seconds % 60 };
+    const std::int64_t parts[] = { seconds / 3600, (seconds % 3600) / 60, seconds % 60 };
     QString text;
     text.reserve(format.size() + 16);
     std::size_t used = 0;
@@ -147,8 +154,8 @@ int ProgressPercent(const IntervalTimerState &state)
 {
     const std::int64_t total = TotalSeconds(state);
     if (total <= 0) return 0;
-    return static_cast<int>(std::clamp<std::int64_t>(
-        std::int64_t { state.elapsed } * 100 / total, 0, 100));
+    return static_cast<int>(
+        std::clamp<std::int64_t>(std::int64_t { state.elapsed } * 100 / total, 0, 100));
 }
 
 RunPauseOutcome PressRunPause(IntervalTimerState &state)
@@ -166,26 +173,24 @@ RunPauseOutcome PressRunPause(IntervalTimerState &state)
     return wasPaused ? RunPauseOutcome::Resumed : RunPauseOutcome::Started;
 }
 
-TickOutcome AdvanceTick(IntervalTimerState &state)
+bool AdvanceTick(IntervalTimerState &state, const std::function<void()> &takeSnapshot)
 {
-    TickOutcome outcome;
     if (state.runState == kTimerRunning) {
         ++state.elapsed;
         const std::int64_t interval = IntervalSeconds(state);
         if (interval > 0) {
             const std::int64_t intervalsDone = state.elapsed / interval;
-            outcome.takeSnapshot
-                = state.elapsed % interval == 0 && intervalsDone <= state.totalCount;
-            if (intervalsDone >= state.totalCount) state.runState = kTimerIdle;
-        } else {
-            state.runState = kTimerIdle;
+            if (state.elapsed % interval == 0 && intervalsDone <= state.totalCount) takeSnapshot();
         }
+        // Read again: the snapshot may have run a nested loop that changed the state.
+        const std::int64_t now = IntervalSeconds(state);
+        if (state.runState == kTimerRunning
+            && (now <= 0 || state.elapsed / now >= state.totalCount))
+            state.runState = kTimerIdle;
     }
-    if (state.runState == kTimerIdle) {
-        state.elapsed = 0;
-        outcome.finished = true;
-    }
-    return outcome;
+    if (state.runState != kTimerIdle) return false;
+    state.elapsed = 0;
+    return true;
 }
 
 } // namespace Zivi

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include <QString>
 #include <QStringView>
@@ -55,16 +56,14 @@ enum class RunPauseOutcome {
     Ignored, // Run is not allowed with these settings
     Started, // from idle: the one-second timer must start; elapsed starts at 0
     Resumed, // from paused: the timer still runs, elapsed is kept
-    Paused,  // from running: the timer goes on ticking
+    Paused, // from running: the timer goes on ticking
 };
 RunPauseOutcome PressRunPause(IntervalTimerState &state);
 
-struct TickOutcome {
-    bool takeSnapshot = false; // this second ends an interval within the count
-    bool finished = false;     // the run is idle: elapsed is 0 and the timer must stop
-};
-// One second of the timer: counts a running second, tells whether a shot is due, ends the
-// run with its last shot, and resets elapsed once the run is idle.
-TickOutcome AdvanceTick(IntervalTimerState &state);
+// One second of the timer, in this order: a running second is counted; when it ends an
+// interval within the count, takeSnapshot runs; the shot that reaches the count ends the
+// run; and an idle run (ended now, or by an edit) gets elapsed 0. True when the run is idle
+// after the tick, so the timer must stop.
+bool AdvanceTick(IntervalTimerState &state, const std::function<void()> &takeSnapshot);
 
 } // namespace Zivi

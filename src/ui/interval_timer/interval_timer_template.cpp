@@ -44,8 +44,10 @@ namespace {
     void Build(HWND dialog)
     {
         for (const EditWithSpin &row : kRows) {
-            Platform::CreateEditBox(dialog, row.edit, Pixels(row.x, row.y, row.editWidth, 12), true);
-            Platform::CreateSpinControl(dialog, row.spin, Pixels(row.x + row.editWidth, row.y, 9, 12));
+            Platform::CreateEditBox(
+                dialog, row.edit, Pixels(row.x, row.y, row.editWidth, 12), true);
+            Platform::CreateSpinControl(
+                dialog, row.spin, Pixels(row.x + row.editWidth, row.y, 9, 12));
             if (row.label)
                 Platform::CreateStaticText(dialog, row.label,
                     Pixels(row.x + row.editWidth + 11, row.y + 1, row.labelWidth, 10));

@@ -27,7 +27,7 @@ TEST(FittedText, ShrinksInProportionToTheExcess)
     };
     const Case cases[] = {
         { 100, 10, 9 }, // 90 wide: fits at the start
-        { 90, 20, 4 },  // twice as wide as the control: 9 × 1/2
+        { 90, 20, 4 }, // twice as wide as the control: 9 × 1/2
         { 100, 12, 8 }, // 108 wide: 9 × 100 / 108
     };
     for (const Case &c : cases)
@@ -47,10 +47,12 @@ TEST(FittedText, StopsAtTheSmallestSize)
 {
     std::vector<int> tried;
     // Never narrower than the control at any size: ends at the smallest, after few tries.
-    EXPECT_EQ(FitPointSize(9, 4, 50, [&](int points) {
-        tried.push_back(points);
-        return 1000;
-    }), 4);
+    EXPECT_EQ(FitPointSize(9, 4, 50,
+                  [&](int points) {
+                      tried.push_back(points);
+                      return 1000;
+                  }),
+        4);
     EXPECT_LE(tried.size(), 6u);
     EXPECT_EQ(FitPointSize(9, 4, 0, Proportional(10)), 4) << "a control of no width";
 }
@@ -60,7 +62,7 @@ TEST(FittedText, PointsBecomePixelsAtTheScreenResolution)
     EXPECT_EQ(Platform::FontPixelHeight(9, 96), 12);
     EXPECT_EQ(Platform::FontPixelHeight(8, 96), 11); // 10.67 rounds up
     EXPECT_EQ(Platform::FontPixelHeight(9, 120), 15);
-    EXPECT_EQ(Platform::FontPixelHeight(7, 96), 9);  // 9.33 rounds down
+    EXPECT_EQ(Platform::FontPixelHeight(7, 96), 9); // 9.33 rounds down
 }
 
 } // namespace

@@ -39,6 +39,8 @@ public:
     std::vector<int> shots;
     HRESULT answer = S_OK;
 
+    virtual ~FakeHost() = default;
+
     IntervalTimerState &TimerState() override { return state; }
     HRESULT TakeIntervalSnapshot() override
     {
@@ -200,7 +202,8 @@ TEST_F(IntervalTimerDialogTest, TypingOverTheLimitShowsTheLimit)
 
     Type(kCountEdit, QStringLiteral("3"));
     EXPECT_EQ(host.state.totalCount, 3);
-    EXPECT_EQ(TextOf(kCountEdit), QStringLiteral("3")) << "a value within the limit is left as typed";
+    EXPECT_EQ(TextOf(kCountEdit), QStringLiteral("3"))
+        << "a value within the limit is left as typed";
     EXPECT_EQ(TextOf(kShotsDoneText), QStringLiteral("0/3"));
 
     Type(kHoursEdit, QStringLiteral("a-1"));
@@ -222,8 +225,8 @@ TEST_F(IntervalTimerDialogTest, SpinningMinutesWrapsBetweenZeroAndSixty)
     EXPECT_EQ(TextOf(kCountEdit), QStringLiteral("0011"));
     EXPECT_EQ(TextOf(kShotsDoneText), QStringLiteral("0/11"));
     // A scroll code other than a line step changes nothing.
-    Platform::SendMessage(dialog, Platform::WM_VSCROLL, 5,
-        Platform::DialogItemHandle(dialog, kCountSpin));
+    Platform::SendMessage(
+        dialog, Platform::WM_VSCROLL, 5, Platform::DialogItemHandle(dialog, kCountSpin));
     EXPECT_EQ(host.state.totalCount, 11);
 }
 

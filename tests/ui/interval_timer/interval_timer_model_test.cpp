@@ -22,18 +22,31 @@ IntervalTimerState Settings(int hours, int minutes, int seconds, int count)
     return state;
 }
 
+// One tick; the elapsed second of a shot taken in it, or -1.
+int TickShot(IntervalTimerState &state, bool *finished = nullptr)
+{
+    int shot = -1;
+    const bool idle = AdvanceTick(state, [&] {
+        EXPECT_EQ(shot, -1) << "two shots in one tick";
+        EXPECT_EQ(state.runState, kTimerRunning) << "a shot is taken while the run still runs";
+        shot = state.elapsed;
+    });
+    if (finished) *finished = idle;
+    return shot;
+}
+
 // Runs ticks until the run ends (or a bound), recording at which elapsed second each shot
-// was due.
+// was taken.
 std::vector<int> ShotsOfRun(IntervalTimerState &state, int *ticks)
 {
     std::vector<int> shots;
     *ticks = 0;
     for (int i = 0; i < 100000; ++i) {
-        const int before = state.elapsed;
-        const TickOutcome outcome = AdvanceTick(state);
+        bool finished = false;
+        const int shot = TickShot(state, &finished);
         ++*ticks;
-        if (outcome.takeSnapshot) shots.push_back(before + 1);
-        if (outcome.finished) break;
+        if (shot >= 0) shots.push_back(shot);
+        if (finished) break;
     }
     return shots;
 }
@@ -82,8 +95,8 @@ TEST(IntervalTimerTexts, TranslatedFormatsFillOnlyTheirNumbers)
         { u"100%", u"100%" },
     };
     for (const Case &c : cases)
-        EXPECT_EQ(RequiredTimeText(3723, QString::fromUtf16(c.format)),
-            QString::fromUtf16(c.expected))
+        EXPECT_EQ(
+            RequiredTimeText(3723, QString::fromUtf16(c.format)), QString::fromUtf16(c.expected))
             << QString::fromUtf16(c.format).toStdString();
 }
 
@@ -120,9 +133,8 @@ TEST(IntervalTimerRules, RunNeedsTwoSecondsAndOneShot)
     };
     for (const Case &c : cases) {
         IntervalTimerState state = c.state;
-        EXPECT_EQ(RunAllowed(state), c.allowed)
-            << state.hours << ":" << state.minutes << ":" << state.seconds << " x"
-            << state.totalCount;
+        EXPECT_EQ(RunAllowed(state), c.allowed) << state.hours << ":" << state.minutes << ":"
+                                                << state.seconds << " x" << state.totalCount;
         EXPECT_EQ(PressRunPause(state) != RunPauseOutcome::Ignored, c.allowed);
         EXPECT_EQ(state.runState, c.allowed ? kTimerRunning : kTimerIdle);
     }
@@ -220,17 +232,17 @@ TEST(IntervalTimerRun, PauseKeepsElapsedAndResumeNeedsNoNewTimer)
     IntervalTimerState state = Settings(0, 0, 6, 10);
     ASSERT_EQ(PressRunPause(state), RunPauseOutcome::Started);
     for (int i = 0; i < 4; ++i)
-        AdvanceTick(state);
+        TickShot(state);
     EXPECT_EQ(PressRunPause(state), RunPauseOutcome::Paused);
     for (int i = 0; i < 10; ++i) {
-        const TickOutcome outcome = AdvanceTick(state);
-        EXPECT_FALSE(outcome.takeSnapshot);
-        EXPECT_FALSE(outcome.finished) << "the timer goes on through a pause";
+        bool finished = true;
+        EXPECT_EQ(TickShot(state, &finished), -1);
+        EXPECT_FALSE(finished) << "the timer goes on through a pause";
     }
     EXPECT_EQ(state.elapsed, 4);
     EXPECT_EQ(PressRunPause(state), RunPauseOutcome::Resumed);
-    AdvanceTick(state);
-    EXPECT_TRUE(AdvanceTick(state).takeSnapshot) << "the first shot at 6 seconds of running";
+    EXPECT_EQ(TickShot(state), -1);
+    EXPECT_EQ(TickShot(state), 6) << "the first shot at 6 seconds of running";
 }
 
 TEST(IntervalTimerRun, AnEditDuringAPauseEndsTheRunOnTheNextTick)
@@ -238,12 +250,12 @@ TEST(IntervalTimerRun, AnEditDuringAPauseEndsTheRunOnTheNextTick)
     IntervalTimerState state = Settings(0, 0, 6, 10);
     PressRunPause(state);
     for (int i = 0; i < 8; ++i)
-        AdvanceTick(state);
+        TickShot(state);
     PressRunPause(state);
     SpinTimerField(state, TimerField::Seconds, true);
-    const TickOutcome outcome = AdvanceTick(state);
-    EXPECT_TRUE(outcome.finished);
-    EXPECT_FALSE(outcome.takeSnapshot);
+    bool finished = false;
+    EXPECT_EQ(TickShot(state, &finished), -1);
+    EXPECT_TRUE(finished);
     EXPECT_EQ(state.elapsed, 0);
     EXPECT_EQ(state.runState, kTimerIdle);
 }
@@ -255,7 +267,7 @@ TEST(IntervalTimerRun, RunAfterAnEditInAPauseCountsFromZero)
     IntervalTimerState state = Settings(0, 0, 6, 10);
     PressRunPause(state);
     for (int i = 0; i < 30; ++i)
-        AdvanceTick(state);
+        TickShot(state);
     PressRunPause(state);
     TypeTimerField(state, TimerField::Count, u"3");
     EXPECT_EQ(PressRunPause(state), RunPauseOutcome::Started);
@@ -269,9 +281,9 @@ TEST(IntervalTimerRun, AnIntervalOfZeroEndsTheRunWithoutAShot)
     IntervalTimerState state = Settings(0, 0, 6, 10);
     PressRunPause(state);
     state.seconds = 0; // only reachable by changing the state behind the dialog
-    const TickOutcome outcome = AdvanceTick(state);
-    EXPECT_FALSE(outcome.takeSnapshot);
-    EXPECT_TRUE(outcome.finished);
+    bool finished = false;
+    EXPECT_EQ(TickShot(state, &finished), -1);
+    EXPECT_TRUE(finished);
 }
 
 } // namespace
