@@ -80,10 +80,12 @@ namespace {
         return nullptr;
     }
 
-    // The framework keeps each of its windows' objects in the native window's user data.
+    // The framework keeps each of its windows' objects in the native window's user data;
+    // a window of another class is no owner the factory can take.
     IWindow *WindowObjectOf(HWND hwnd)
     {
-        return Platform::IsWindow(hwnd) ? static_cast<IWindow *>(hwnd->UserData()) : nullptr;
+        if (!Platform::IsWindow(hwnd) || hwnd->Class().name != kWindowClassName) return nullptr;
+        return static_cast<IWindow *>(hwnd->UserData());
     }
 
     class IntervalTimerDialog : public DialogMessageHandler {
