@@ -16,7 +16,8 @@ class QPointingDevice;
 
 namespace Platform {
 
-// The two ends of a pen are separate cursors; touch contacts and the mouse use the tip.
+// The cursors input comes from. The two ends of a pen are separate cursors; a touch
+// contact counts as a pen tip.
 enum class StylusCursor {
     Mouse, // named "Mouse"
     Tip, // named "Stylus": pen tip or touch contact
