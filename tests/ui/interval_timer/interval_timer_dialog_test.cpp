@@ -42,9 +42,13 @@ public:
     virtual ~FakeHost() = default;
 
     IntervalTimerState &TimerState() override { return state; }
+    // Runs inside a snapshot, as the pane's error box runs a nested loop.
+    std::function<void()> duringSnapshot;
+
     HRESULT TakeIntervalSnapshot() override
     {
         shots.push_back(state.elapsed);
+        if (duringSnapshot) duringSnapshot();
         return answer;
     }
 };
@@ -330,6 +334,37 @@ TEST_F(IntervalTimerDialogTest, AFailedSnapshotKeepsTheRunGoing)
     Tick(2);
     EXPECT_EQ(host.shots.size(), 3u);
     EXPECT_EQ(host.state.runState, kTimerIdle);
+}
+
+TEST_F(IntervalTimerDialogTest, TicksWhileASnapshotWaitsAreNotCounted)
+{
+    host.state.seconds = 2;
+    host.state.totalCount = 3;
+    HWND dialog = Open();
+    host.duringSnapshot = [&] { Platform::SendMessage(dialog, WM_TIMER, 0, 0); };
+    PressRunPause();
+    Tick(2);
+    EXPECT_EQ(host.state.elapsed, 2);
+    Tick(4);
+    EXPECT_EQ(host.shots, (std::vector<int> { 2, 4, 6 }));
+    EXPECT_EQ(host.state.runState, kTimerIdle);
+}
+
+TEST_F(IntervalTimerDialogTest, DialogClosedDuringASnapshotEndsTheRunSafely)
+{
+    host.state.seconds = 2;
+    HWND dialog = Open();
+    host.duringSnapshot = [&] { CloseIntervalTimerDialog(&host); };
+    PressRunPause();
+    Platform::SendMessage(dialog, WM_TIMER, 0, 0);
+    Platform::SendMessage(dialog, WM_TIMER, 0, 0);
+    EXPECT_EQ(host.shots.size(), 1u);
+    EXPECT_FALSE(Platform::IsWindow(dialog));
+    EXPECT_EQ(host.state.dialog, nullptr);
+    EXPECT_EQ(host.state.runState, kTimerIdle);
+    EXPECT_EQ(host.state.elapsed, 0);
+    QCoreApplication::processEvents(); // the window object is deleted here
+    EXPECT_EQ(OpenIntervalTimerDialog(owner, &host), S_OK);
 }
 
 TEST_F(IntervalTimerDialogTest, OpeningTwiceMakesOneDialog)
