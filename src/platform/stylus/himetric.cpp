@@ -21,7 +21,10 @@ double StylusDpi(HWND window)
 LONG DevicePixelsToHimetric(double devicePixels, double dpi)
 {
     if (!(dpi > 0)) dpi = kBaseDpi;
-    const double value = std::trunc(devicePixels * kHimetricPerInch / dpi);
+    // Rounded away from zero: a reader that truncates value / (2540 / dpi), as the pane does,
+    // gets the same whole pixel back.
+    const double exact = devicePixels * kHimetricPerInch / dpi;
+    const double value = exact >= 0 ? std::ceil(exact) : std::floor(exact);
     // A position far outside any screen must not overflow the conversion.
     if (std::isnan(value)) return 0;
     if (value >= static_cast<double>(std::numeric_limits<LONG>::max()))

@@ -46,19 +46,19 @@ HRESULT WindowPreview::OnCommand(WPARAM wParam, LPARAM lParam)
     const WORD command = LOWORD(wParam);
     const WORD value = HIWORD(wParam);
 
-    if (command == kCommandBarNotify) {
+    if (command == PreviewCommand::kBarNotify) {
         Platform::SendMessage(main, WM_COMMAND, wParam, lParam);
         return S_OK;
     }
-    if (command == kCommandIntervalTimer) {
+    if (command == PreviewCommand::kIntervalTimer) {
         OpenIntervalTimer(lParam);
         return S_OK;
     }
-    if (command == kCommandTextFont) {
+    if (command == PreviewCommand::kTextFont) {
         ChooseTextFont();
         return S_OK;
     }
-    if (command == kCommandOpenFile) {
+    if (command == PreviewCommand::kOpenFile) {
         OpenFile();
         return S_OK;
     }
@@ -70,73 +70,73 @@ HRESULT WindowPreview::OnCommand(WPARAM wParam, LPARAM lParam)
         return S_OK;
     }
     switch (command) {
-    case kCommandUndo:
+    case PreviewCommand::kUndo:
         device.Undo();
         break;
-    case kCommandRedo:
+    case PreviewCommand::kRedo:
         device.Redo();
         break;
-    case kCommandSnapshot:
+    case PreviewCommand::kSnapshot:
         Snapshot();
         break;
-    case kCommandImportImage:
+    case PreviewCommand::kImportImage:
         ImportImage();
         break;
-    case kCommandExportImage:
+    case PreviewCommand::kExportImage:
         ExportImage();
         break;
-    case kCommandFlipHorizontal:
+    case PreviewCommand::kFlipHorizontal:
         device.SetFlipHorizontal(value != 0);
         break;
-    case kCommandFlipVertical:
+    case PreviewCommand::kFlipVertical:
         device.SetFlipVertical(value != 0);
         break;
     case 64: case 65: case 66: case 68: case 69: case 70: case 71: case 72:
         tool_ = ToolOfCommand(command);
         device.SetTool(tool_);
         break;
-    case kCommandEraseAll:
+    case PreviewCommand::kEraseAll:
         device.EraseAll();
         break;
-    case kCommandCutOut:
+    case PreviewCommand::kCutOut:
         device.SetTool(10);
         device.CutOut();
         break;
-    case kCommandDuplicate:
+    case PreviewCommand::kDuplicate:
         device.SetTool(11);
         device.Duplicate();
         break;
-    case kCommandNoTool:
+    case PreviewCommand::kNoTool:
         tool_ = 0;
         device.SetTool(0);
         break;
-    case kCommandWhiteBoard:
+    case PreviewCommand::kWhiteBoard:
         device.SetBorderColor(1, 1, 1, 1);
         break;
-    case kCommandBlackBoard:
+    case PreviewCommand::kBlackBoard:
         device.SetBorderColor(0, 0, 0, 1);
         break;
-    case kCommandDrawingSize:
+    case PreviewCommand::kDrawingSize:
         if (value < std::size(kDrawingSizes))
             device.SetFrameSize(kDrawingSizes[value].width, kDrawingSizes[value].height);
         break;
-    case kCommandPlay:
-    case kCommandPause:
-    case kCommandSeek:
-    case kCommandVolume:
+    case PreviewCommand::kPlay:
+    case PreviewCommand::kPause:
+    case PreviewCommand::kSeek:
+    case PreviewCommand::kVolume:
         // Video playback is not built yet; the playback page has no player to drive.
         break;
-    case kCommandAutoFocus:
+    case PreviewCommand::kAutoFocus:
         current_->SetAutoFocus(1);
         break;
-    case kCommandBrightness:
+    case PreviewCommand::kBrightness:
         current_->SetBrightness(value);
         break;
-    case kCommandZoomOut:
-    case kCommandZoomIn: {
+    case PreviewCommand::kZoomOut:
+    case PreviewCommand::kZoomIn: {
         if (value != 2 && value != 3) break;
         const bool pressed = value == 3;
-        if (command == kCommandZoomIn)
+        if (command == PreviewCommand::kZoomIn)
             current_->ZoomIn(pressed);
         else
             current_->ZoomOut(pressed);

@@ -26,16 +26,16 @@ constexpr LONG kMax = std::numeric_limits<LONG>::max();
 constexpr LONG kMin = std::numeric_limits<LONG>::min();
 
 INSTANTIATE_TEST_SUITE_P(Cases, HimetricConversion,
-    testing::Values(HimetricCase { 100, 96, 2645 }, HimetricCase { 50, 96, 1322 },
+    testing::Values(HimetricCase { 100, 96, 2646 }, HimetricCase { 50, 96, 1323 },
         HimetricCase { 96, 96, 2540 }, HimetricCase { 0, 96, 0 },
         // twice the pixels at twice the dpi: the same place
-        HimetricCase { 200, 192, 2645 }, HimetricCase { 150, 144, 2645 },
+        HimetricCase { 200, 192, 2646 }, HimetricCase { 150, 144, 2646 },
         // a fraction of a pixel counts
-        HimetricCase { 100.5, 96, 2659 },
-        // left of or above the client area, toward zero
-        HimetricCase { -100, 96, -2645 },
+        HimetricCase { 100.5, 96, 2660 },
+        // left of or above the client area, away from zero
+        HimetricCase { -100, 96, -2646 },
         // no dpi reported: 96
-        HimetricCase { 100, 0, 2645 }, HimetricCase { 100, -1, 2645 },
+        HimetricCase { 100, 0, 2646 }, HimetricCase { 100, -1, 2646 },
         // far outside any screen: held within range
         HimetricCase { 1e12, 96, kMax }, HimetricCase { -1e12, 96, kMin },
         HimetricCase { std::nan(""), 96, 0 }));

@@ -33,9 +33,9 @@ TEST_F(StylusWindowTest, PenStrokeIsStylusDownPacketsAndUpInHimetricWithPressure
         EXPECT_EQ(call->packetCount, 1u);
         EXPECT_EQ(call->valuesPerPacket, kPenPacketValues);
     }
-    EXPECT_EQ(down.values, (std::vector<LONG> { 2645, 1322, 512 }));
-    EXPECT_EQ(move.values, (std::vector<LONG> { 3175, 1587, kPressureMaximum }));
-    EXPECT_EQ(up.values, (std::vector<LONG> { 3439, 1852, 0 }));
+    EXPECT_EQ(down.values, (std::vector<LONG> { 2646, 1323, 512 }));
+    EXPECT_EQ(move.values, (std::vector<LONG> { 3175, 1588, kPressureMaximum }));
+    EXPECT_EQ(up.values, (std::vector<LONG> { 3440, 1853, 0 }));
 
     // Taken by the stylus: the window sees no button or move of its own.
     EXPECT_TRUE(MessagesOf(WM_LBUTTONDOWN).empty());
@@ -56,7 +56,7 @@ TEST_F(StylusWindowTest, EraserEndIsAnInvertedEraserCursorOfAPenTablet)
         EXPECT_TRUE(handler.calls[i].info.bIsInvertedCursor);
     }
     EXPECT_EQ(handler.calls[1].kind, Kind::Packets);
-    EXPECT_EQ(handler.calls[1].values, (std::vector<LONG> { 291, 555, 512 }));
+    EXPECT_EQ(handler.calls[1].values, (std::vector<LONG> { 292, 556, 512 }));
     // The tip of the same pen is another cursor.
     ExpectIdentity(handler.calls[3], "Stylus", TabletDeviceKind::Pen);
     EXPECT_NE(handler.calls[3].info.cid, handler.calls[0].info.cid);
@@ -108,8 +108,8 @@ TEST_F(StylusWindowTest, TouchIsAStylusOnATouchTabletWithMovesAsMouseMoves)
         EXPECT_FALSE(call->info.bIsInvertedCursor);
         EXPECT_EQ(call->valuesPerPacket, kPointPacketValues);
     }
-    EXPECT_EQ(down.values, (std::vector<LONG> { 2645, 1322 }));
-    EXPECT_EQ(up.values, (std::vector<LONG> { 2910, 1455 }));
+    EXPECT_EQ(down.values, (std::vector<LONG> { 2646, 1323 }));
+    EXPECT_EQ(up.values, (std::vector<LONG> { 2911, 1456 }));
     EXPECT_EQ(up.info.cid, down.info.cid);
 
     const auto moves = MessagesOf(WM_MOUSEMOVE);
@@ -163,7 +163,7 @@ TEST_P(MultiTouchTest, LaterContactsAreOwnCursorsOnlyWithMultiTouchAndNeverMoveT
     if (downs.size() == 2) {
         EXPECT_NE(downs[0].info.cid, downs[1].info.cid);
         EXPECT_EQ(downs[0].info.tcid, downs[1].info.tcid);
-        EXPECT_EQ(downs[1].values, (std::vector<LONG> { 1322, 1322 }));
+        EXPECT_EQ(downs[1].values, (std::vector<LONG> { 1323, 1323 }));
         EXPECT_EQ(ups[0].info.cid, downs[1].info.cid);
     }
     // Only the first contact's move reaches the window.
@@ -194,8 +194,8 @@ TEST_F(StylusWindowTest, TouchThroughTheWindowSystemMakesNoMouseButtonMessages)
     QTest::touchEvent(window, TouchScreen()).release(0, QPoint(35, 45), window);
     ASSERT_EQ(handler.Of(Kind::Down).size(), 1u);
     ASSERT_EQ(handler.Of(Kind::Up).size(), 1u);
-    EXPECT_EQ(handler.Of(Kind::Down)[0].values, (std::vector<LONG> { 793, 1058 }));
-    EXPECT_EQ(handler.Of(Kind::Up)[0].values, (std::vector<LONG> { 926, 1190 }));
+    EXPECT_EQ(handler.Of(Kind::Down)[0].values, (std::vector<LONG> { 794, 1059 }));
+    EXPECT_EQ(handler.Of(Kind::Up)[0].values, (std::vector<LONG> { 927, 1191 }));
     EXPECT_TRUE(MessagesOf(WM_LBUTTONDOWN).empty());
     EXPECT_TRUE(MessagesOf(WM_LBUTTONUP).empty());
     EXPECT_EQ(MessagesOf(WM_MOUSEMOVE).size(), 1u);
@@ -222,8 +222,8 @@ TEST_F(StylusWindowTest, LeftButtonIsTheMouseCursorAndStillReachesTheWindow)
         ExpectIdentity(call, "Mouse", TabletDeviceKind::Mouse);
         EXPECT_EQ(call.valuesPerPacket, kPointPacketValues);
     }
-    EXPECT_EQ(handler.calls[0].values, (std::vector<LONG> { 2645, 1322 }));
-    EXPECT_EQ(handler.calls[1].values, (std::vector<LONG> { 3175, 1587 }));
+    EXPECT_EQ(handler.calls[0].values, (std::vector<LONG> { 2646, 1323 }));
+    EXPECT_EQ(handler.calls[1].values, (std::vector<LONG> { 3175, 1588 }));
 
     const auto downs = MessagesOf(WM_LBUTTONDOWN);
     ASSERT_EQ(downs.size(), 1u);

@@ -19,8 +19,8 @@ TEST_F(StylusWindowTest, ScaledWindowCountsInDevicePixelsAtTwiceTheDpi)
     SendTablet(PenDevice(), QEvent::TabletMove, { 50.25, 25 }, 1.0);
     SendTablet(PenDevice(), QEvent::TabletRelease, { 50.25, 25 }, 1.0);
     ASSERT_EQ(handler.calls.size(), 3u);
-    EXPECT_EQ(handler.calls[0].values, (std::vector<LONG> { 1322, 661, kPressureMaximum }));
-    EXPECT_EQ(handler.calls[1].values, (std::vector<LONG> { 1329, 661, kPressureMaximum }));
+    EXPECT_EQ(handler.calls[0].values, (std::vector<LONG> { 1323, 662, kPressureMaximum }));
+    EXPECT_EQ(handler.calls[1].values, (std::vector<LONG> { 1330, 662, kPressureMaximum }));
 
     SendTouch(QEvent::TouchBegin, { { 1, QEventPoint::State::Pressed, { 50, 25 } } });
     SendTouch(QEvent::TouchUpdate, { { 1, QEventPoint::State::Updated, { 60, 30 } } });
@@ -33,7 +33,7 @@ TEST_F(StylusWindowTest, ScaledWindowCountsInDevicePixelsAtTwiceTheDpi)
     // The mouse cursor and the window's own button message name the same place.
     SendMouse(QEvent::MouseButtonPress, { 50, 25 });
     ASSERT_EQ(handler.Of(Kind::Down).size(), 3u);
-    EXPECT_EQ(handler.Of(Kind::Down)[2].values, (std::vector<LONG> { 1322, 661 }));
+    EXPECT_EQ(handler.Of(Kind::Down)[2].values, (std::vector<LONG> { 1323, 662 }));
     const auto presses = MessagesOf(WM_LBUTTONDOWN);
     ASSERT_EQ(presses.size(), 1u);
     EXPECT_EQ(GET_X_LPARAM(presses[0].lParam), 100);

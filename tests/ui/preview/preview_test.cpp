@@ -8,9 +8,12 @@
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QPointingDevice>
 #include <QPushButton>
 #include <QTimer>
 
+#include "platform/stylus/himetric.h"
+#include "platform/stylus/tablet_registry.h"
 #include "private_folders.h"
 #include "settings/setting_formats.h"
 #include "settings/setting_names.h"
@@ -106,7 +109,7 @@ TEST_F(PreviewTest, SetModeCarriesTheRectangleToTheNewPageScaledToItsCanvas)
     ComPtr<WindowPreview> pane = MakePane();
     ASSERT_EQ(pane->SetMode(kModeDrawing), S_OK);
     ASSERT_EQ(pane->CurrentSource(), pane->BoardSource());
-    Command(kCommandDrawingSize, 1); // a 4:3 board
+    Command(PreviewCommand::kDrawingSize, 1); // a 4:3 board
     DrawDevice &board = pane->BoardSource()->Device();
     board.Present();
     const float boardWidth = static_cast<float>(board.CanvasWidth());
@@ -152,7 +155,7 @@ TEST_F(PreviewTest, DrawingSizeCommandPicksTheBoardShape)
         std::uint32_t width, height;
     } cases[] = {{1, 1920, 1440}, {0, 1920, 1080}, {7, 1920, 1080}}; // an unknown preset changes nothing
     for (const auto &c : cases) {
-        Command(kCommandDrawingSize, c.value);
+        Command(PreviewCommand::kDrawingSize, c.value);
         board.Present();
         EXPECT_EQ(board.VideoWidth(), c.width) << c.value;
         EXPECT_EQ(board.VideoHeight(), c.height) << c.value;
@@ -163,12 +166,12 @@ TEST_F(PreviewTest, BoardColourCommandsAreStoredAndTheDrawingModeReadsThem)
 {
     ComPtr<WindowPreview> pane = MakePane();
     pane->SetMode(kModeDrawing);
-    Command(kCommandWhiteBoard);
+    Command(PreviewCommand::kWhiteBoard);
     EXPECT_FLOAT_EQ(pane->BoardSource()->Device().BorderColor().g, 1.0f);
     std::uint32_t stored = 0;
     ASSERT_EQ(ReadSettingDword(SettingNames::kHorverBorderColor, &stored), kSettingsOk);
     EXPECT_EQ(stored, 0xFFFFFFFFu);
-    Command(kCommandBlackBoard);
+    Command(PreviewCommand::kBlackBoard);
     ASSERT_EQ(ReadSettingDword(SettingNames::kHorverBorderColor, &stored), kSettingsOk);
     EXPECT_EQ(stored, 0x000000FFu);
 
@@ -208,7 +211,7 @@ TEST_F(PreviewTest, ConfirmLeaveAsksWhileTheIntervalTimerRuns)
 {
     ComPtr<WindowPreview> pane = MakePane();
     std::int32_t point[2] = {100, 120};
-    Command(kCommandIntervalTimer, 0, reinterpret_cast<LPARAM>(point));
+    Command(PreviewCommand::kIntervalTimer, 0, reinterpret_cast<LPARAM>(point));
     ASSERT_NE(pane->TimerState().dialog, nullptr);
     pane->TimerState().runState = kTimerRunning;
 
@@ -252,7 +255,7 @@ TEST_F(PreviewTest, ASnapshotIntoAFolderThatCannotBeMadeIsToldOnTheTopBar)
     ComPtr<WindowPreview> pane = MakePane();
     pane->SetMode(kModeDrawing);
     recorder->commands.clear();
-    Command(kCommandSnapshot);
+    Command(PreviewCommand::kSnapshot);
     const std::vector<QString> tips = Tips();
     ASSERT_FALSE(tips.empty());
     EXPECT_TRUE(tips.back().startsWith(QStringLiteral("Picture not saved"))) << tips.back().toStdString();
@@ -266,7 +269,7 @@ TEST_F(PreviewTest, ASnapshotOfTheBoardIsWrittenIntoThePictureFolder)
     pane->SetMode(kModeDrawing);
     const QDir folder(pane->RecordFolder());
     const auto before = folder.entryList(QDir::Files).size();
-    Command(kCommandSnapshot);
+    Command(PreviewCommand::kSnapshot);
     EXPECT_EQ(folder.entryList(QDir::Files).size(), before + 1);
 }
 
@@ -286,6 +289,78 @@ TEST_F(PreviewTest, StoredTextFontGivesFaceAndSize)
         EXPECT_EQ(pane->TextFont().Family(), QString::fromUtf8(c.face)) << c.stored;
         EXPECT_EQ(pane->TextFont().weight, 400);
         EXPECT_EQ(pane->TextFont().stretch, 5);
+    }
+}
+
+// A pen of the test's own, known to the tablet registry as input from it would be.
+const QPointingDevice *TestPen()
+{
+    static const auto *device = new QPointingDevice(QStringLiteral("preview test pen"), 7001,
+        QInputDevice::DeviceType::Stylus, QPointingDevice::PointerType::Pen, QInputDevice::Capability::Position, 1, 2);
+    return device;
+}
+
+LONG Himetric(int pixels)
+{
+    return Platform::DevicePixelsToHimetric(pixels, 96);
+}
+
+TEST_F(PreviewTest, PenPacketsDrawAtTheLastPacketOfTheBuffer)
+{
+    ComPtr<WindowPreview> pane = MakePane();
+    pane->SetMode(kModeDrawing);
+    DrawDevice &board = pane->BoardSource()->Device();
+    const Platform::StylusInfo pen = Platform::TabletRegistry::Instance().Register(
+        TestPen(), Platform::TabletDeviceKind::Pen, Platform::StylusCursor::Tip, 1);
+
+    const LONG down[3] = {Himetric(100), Himetric(100), 512};
+    EXPECT_EQ(pane->OnStylusDown(pen, 3, down), S_OK);
+    // Three packets of six values: the position is that of the last, values 12 and 13.
+    LONG packets[18] = {};
+    packets[0] = Himetric(10), packets[1] = Himetric(10);
+    packets[6] = Himetric(20), packets[7] = Himetric(20);
+    packets[12] = Himetric(200), packets[13] = Himetric(150);
+    EXPECT_EQ(pane->OnStylusPackets(pen, 3, 18, packets), S_OK);
+    const std::vector<Platform::Point2F> points = board.CurrentPoints();
+    ASSERT_FALSE(points.empty());
+    const Platform::Point2F expected = board.WindowToCanvas(200, 150);
+    EXPECT_NEAR(points.back().x, expected.x, 0.01f);
+    EXPECT_NEAR(points.back().y, expected.y, 0.01f);
+
+    const int before = board.CommittedCount();
+    const LONG up[3] = {Himetric(200), Himetric(150), 0};
+    EXPECT_EQ(pane->OnStylusUp(pen, 3, up), S_OK);
+    EXPECT_EQ(board.CommittedCount(), before + 1);
+    const std::string log = folders.ReadLog();
+    EXPECT_NE(log.find("StylusDown Pen"), std::string::npos);
+    EXPECT_NE(log.find("StylusUp Pen"), std::string::npos);
+}
+
+TEST_F(PreviewTest, AStylusThatCannotBeIdentifiedDrawsNothing)
+{
+    ComPtr<WindowPreview> pane = MakePane();
+    pane->SetMode(kModeDrawing);
+    DrawDevice &board = pane->BoardSource()->Device();
+    const Platform::StylusInfo unknown {999999, 999999, false};
+    const LONG packet[3] = {Himetric(100), Himetric(100), 512};
+    EXPECT_TRUE(FAILED(pane->OnStylusDown(unknown, 3, packet)));
+    EXPECT_TRUE(FAILED(pane->OnStylusUp(unknown, 3, packet)));
+    EXPECT_EQ(board.CommittedCount(), 0);
+    EXPECT_EQ(board.CurrentOperation().Get(), nullptr);
+}
+
+TEST(StylusToPixels, TruncatesAtTheWindowDpi)
+{
+    const struct {
+        LONG value;
+        double dpi;
+        float pixels;
+    } cases[] = {{2646, 96, 100}, {2645, 96, 99}, {2646, 192, 200}, {2646, 0, 100}, {0, 96, 0}};
+    for (const auto &c : cases) {
+        EXPECT_FLOAT_EQ(StylusToPixels(c.value, c.value, c.dpi).x, c.pixels) << c.value << " at " << c.dpi;
+        // What the platform reports for a whole pixel comes back as that pixel.
+        EXPECT_FLOAT_EQ(StylusToPixels(Platform::DevicePixelsToHimetric(c.pixels, c.dpi > 0 ? c.dpi : 96), 0, c.dpi).x,
+                        c.pixels);
     }
 }
 
