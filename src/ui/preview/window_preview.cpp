@@ -52,7 +52,11 @@ struct WindowPreview::StartedSources {
 
 WindowPreview::WindowPreview() = default;
 
-WindowPreview::~WindowPreview() = default;
+WindowPreview::~WindowPreview()
+{
+    // The dialog works on this pane: it must not outlive it.
+    CloseIntervalTimerDialog(this);
+}
 
 HWND WindowPreview::PaneHandle() const
 {
