@@ -6,6 +6,9 @@
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QDialog>
+#include <QFileDialog>
+#include <QFontDialog>
+#include <QImage>
 #include <QDir>
 #include <QFile>
 #include <QPointingDevice>
@@ -290,6 +293,92 @@ TEST_F(PreviewTest, StoredTextFontGivesFaceAndSize)
         EXPECT_EQ(pane->TextFont().weight, 400);
         EXPECT_EQ(pane->TextFont().stretch, 5);
     }
+}
+
+TEST_F(PreviewTest, TheFontDialogSetsEveryPageAndTheSetting)
+{
+    ComPtr<WindowPreview> pane = MakePane();
+    WhenDialogOpens([](QDialog *dialog) {
+        auto *fonts = qobject_cast<QFontDialog *>(dialog);
+        ASSERT_NE(fonts, nullptr);
+        QFont chosen(QStringLiteral("DejaVu Sans"));
+        chosen.setPointSize(30);
+        chosen.setUnderline(true);
+        fonts->setCurrentFont(chosen);
+        fonts->accept();
+    });
+    Command(PreviewCommand::kTextFont);
+    EXPECT_EQ(pane->SavedFontFace(), QStringLiteral("DejaVu Sans"));
+    EXPECT_FLOAT_EQ(pane->SavedFontSize(), 30);
+    EXPECT_EQ(pane->TextFont().underline, 1);
+    for (CPreview *page : {pane->BoardSource(), pane->LiveSource(), pane->PlaybackSource()}) {
+        EXPECT_EQ(page->Device().TextFont().Family(), QStringLiteral("DejaVu Sans"));
+        EXPECT_FLOAT_EQ(page->Device().TextFont().size, 30);
+    }
+    QString stored;
+    ASSERT_EQ(ReadSettingString(SettingNames::kTextFont, &stored), kSettingsOk);
+    EXPECT_EQ(stored, QStringLiteral("DejaVu Sans,30"));
+
+    // Cancelled: nothing changes.
+    WhenDialogOpens([](QDialog *dialog) { dialog->reject(); });
+    Command(PreviewCommand::kTextFont);
+    EXPECT_FLOAT_EQ(pane->SavedFontSize(), 30);
+}
+
+TEST_F(PreviewTest, ImportedPictureBecomesTheCurrentOperationAndItsFolderIsKept)
+{
+    const QString folder = QString::fromStdString(folders.Root()) + QStringLiteral("/pictures");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString picture = folder + QStringLiteral("/mark.png");
+    QImage image(64, 48, QImage::Format_ARGB32);
+    image.fill(Qt::red);
+    ASSERT_TRUE(image.save(picture));
+
+    ComPtr<WindowPreview> pane = MakePane();
+    pane->SetMode(kModeDrawing);
+    WhenDialogOpens([picture](QDialog *dialog) {
+        auto *files = qobject_cast<QFileDialog *>(dialog);
+        ASSERT_NE(files, nullptr);
+        EXPECT_EQ(files->nameFilters(), QStringList {QStringLiteral("PNG File(*.png)")});
+        files->selectFile(picture);
+        static_cast<QDialog *>(files)->accept();
+    });
+    Command(PreviewCommand::kImportImage);
+    EXPECT_EQ(pane->ImportExportFolder(), folder);
+    QString stored;
+    ASSERT_EQ(ReadSettingString(SettingNames::kImportAndExportPath, &stored), kSettingsOk);
+    EXPECT_EQ(stored, folder);
+    OperationKind kind = OperationKind::None;
+    pane->BoardSource()->Device().GetCurrentOperation(nullptr, &kind, nullptr);
+    EXPECT_EQ(kind, OperationKind::ImportedImage);
+}
+
+TEST_F(PreviewTest, AnOpenedPictureBecomesThePageBackgroundWithATip)
+{
+    const QString picture = QString::fromStdString(folders.Root()) + QStringLiteral("/page.PNG");
+    QImage image(800, 600, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    ASSERT_TRUE(image.save(picture, "PNG"));
+    SetText(QStringLiteral("Open file"), QStringLiteral("Open file"));
+
+    ComPtr<WindowPreview> pane = MakePane();
+    pane->SetMode(kModePlayback);
+    recorder->commands.clear();
+    WhenDialogOpens([picture](QDialog *dialog) {
+        auto *files = qobject_cast<QFileDialog *>(dialog);
+        ASSERT_NE(files, nullptr);
+        files->selectFile(picture);
+        static_cast<QDialog *>(files)->accept();
+    });
+    Command(PreviewCommand::kOpenFile);
+    DrawDevice &page = pane->PlaybackSource()->Device();
+    EXPECT_EQ(page.VideoWidth(), 800u);
+    EXPECT_EQ(page.VideoHeight(), 600u);
+    const std::vector<QString> tips = Tips();
+    ASSERT_FALSE(tips.empty());
+    EXPECT_EQ(tips.back(), QStringLiteral("Open file\npage.PNG"));
+    EXPECT_TRUE(std::any_of(recorder->commands.begin(), recorder->commands.end(),
+                            [](const ReceivedCommand &c) { return c.command == 144 && c.value == 12; }));
 }
 
 // A pen of the test's own, known to the tablet registry as input from it would be.
