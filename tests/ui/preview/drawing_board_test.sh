@@ -9,6 +9,7 @@ program=$1
 close_tool=$2
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 source "$here/../../support/xvfb.sh"
+source "$here/../../support/drawing_board_input.sh"
 
 work=$(mktemp -d)
 pid=
@@ -30,21 +31,11 @@ pid=$!
 geometry=$(wait_for_window "Docuvio Pro") || fail "no main window"
 # The client area's place on the screen: "WxH+X+Y".
 origin=${geometry#*+}
-ox=${origin%+*}
-oy=${origin#*+}
+OX=${origin%+*}
+OY=${origin#*+}
 # The bars' buttons start their resources on threads of their own.
 sleep 2
 
-# Positions are in the main window's client area (design pixels at scale 1).
-click() { xdotool mousemove $((ox + $1)) $((oy + $2)); sleep 0.2; xdotool click 1; sleep 0.4; }
-drag() {
-  xdotool mousemove $((ox + $1)) $((oy + $2)); sleep 0.1
-  xdotool mousedown 1; sleep 0.1
-  for step in 1 2 3 4 5 6 7 8; do
-    xdotool mousemove $((ox + $1 + ($3 - $1) * step / 8)) $((oy + $2 + ($4 - $2) * step / 8)); sleep 0.05
-  done
-  xdotool mouseup 1; sleep 0.3
-}
 # blue_pixels IMAGE WxH+X+Y: how many pixels of the region are close to the line colour.
 blue_pixels() {
   convert "$1" -crop "$2" +repage -alpha off -fuzz 25% -fill white -opaque '#0000FF' -fill black +opaque white \
@@ -56,30 +47,21 @@ pink_pixels() {
 }
 screen_shot() { import -window root "$work/$1.png"; echo "$work/$1.png"; }
 # The text box's place on the screen.
-text_on_screen="280x80+$((ox + 160))+$((oy + 360))"
+text_on_screen="280x80+$((OX + 160))+$((OY + 360))"
 
-click 307 27            # top bar: drawing mode
-click 975 75            # right bar: freehand
-drag 150 150 400 250
-click 975 255           # rectangle
-drag 450 150 700 350
-click 975 345           # text
-drag 150 350 450 450
-xdotool type --delay 60 "Hello"
-sleep 0.3
-click 975 75            # another tool ends the text box
+draw_sample_board
 shot=$(screen_shot typed)
 [ "$(blue_pixels "$shot" "$text_on_screen")" -gt 50 ] || fail "the typed text is not on the screen"
 
-click 25 75             # left bar: undo takes the text away
+click_left_bar 0        # undo takes the text away
 shot=$(screen_shot undone)
 [ "$(blue_pixels "$shot" "$text_on_screen")" -eq 0 ] || fail "undo left the text on the screen"
-click 25 120            # redo brings it back
+click_left_bar 1        # redo brings it back
 shot=$(screen_shot redone)
 [ "$(blue_pixels "$shot" "$text_on_screen")" -gt 50 ] || fail "redo did not bring the text back"
 
-click 25 210            # snapshot
-click 25 300            # export: the save dialog proposes a dated name in the picture folder
+click_left_bar 3        # snapshot
+click_left_bar 5        # export: the save dialog proposes a dated name in the picture folder
 sleep 1
 xdotool key Return
 for _ in $(seq 1 50); do
