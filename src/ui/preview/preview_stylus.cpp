@@ -71,34 +71,50 @@ void WindowPreview::DetachStylus()
     stylusPlugin_ = nullptr;
 }
 
-HRESULT WindowPreview::OnStylusDown(const Platform::StylusInfo &info, ULONG packetValues, const LONG *packet)
+HRESULT WindowPreview::StylusPress(const Platform::StylusInfo &info, ULONG packetValues, const LONG *packet, bool down)
 {
     Platform::StylusIdentity identity;
     const HRESULT hr = Platform::IdentifyStylus(info, &identity);
     if (FAILED(hr) || !current_ || packetValues < 2 || !packet) return hr;
     const Platform::Point2F point = StylusPoint(packet);
     DrawDevice &device = current_->Device();
-    switch (CursorOf(identity)) {
+    // Mouse and touch press the pointer; the pen and its eraser draw with the pen's own calls.
+    const InputCursor cursor = CursorOf(identity);
+    const char *name = nullptr;
+    switch (cursor) {
     case InputCursor::Mouse:
-        device.MouseDown(point.x, point.y);
-        WriteLog("%s:%d:StylusDown Mouse", kUnit, __LINE__);
+    case InputCursor::Touch:
+        name = cursor == InputCursor::Mouse ? "Mouse" : "Touch";
+        if (down)
+            device.MouseDown(point.x, point.y);
+        else
+            device.MouseUp(point.x, point.y);
         break;
     case InputCursor::Pen:
-        device.StylusDown(point.x, point.y, QStringLiteral("Pen"));
-        WriteLog("%s:%d:StylusDown Pen", kUnit, __LINE__);
+    case InputCursor::Eraser: {
+        name = cursor == InputCursor::Pen ? "Pen" : "Eraser";
+        const QString kind = QString::fromLatin1(name);
+        if (down)
+            device.StylusDown(point.x, point.y, kind);
+        else
+            device.StylusUp(point.x, point.y, kind);
         break;
-    case InputCursor::Touch:
-        device.MouseDown(point.x, point.y);
-        WriteLog("%s:%d:StylusDown Touch", kUnit, __LINE__);
-        break;
-    case InputCursor::Eraser:
-        device.StylusDown(point.x, point.y, QStringLiteral("Eraser"));
-        WriteLog("%s:%d:StylusDown Eraser", kUnit, __LINE__);
-        break;
+    }
     case InputCursor::Other:
         break;
     }
+    if (name) WriteLog(down ? "%s:%d:StylusDown %s" : "%s:%d:StylusUp %s", kUnit, __LINE__, name);
     return hr;
+}
+
+HRESULT WindowPreview::OnStylusDown(const Platform::StylusInfo &info, ULONG packetValues, const LONG *packet)
+{
+    return StylusPress(info, packetValues, packet, true);
+}
+
+HRESULT WindowPreview::OnStylusUp(const Platform::StylusInfo &info, ULONG packetValues, const LONG *packet)
+{
+    return StylusPress(info, packetValues, packet, false);
 }
 
 HRESULT WindowPreview::OnStylusPackets(const Platform::StylusInfo &info, ULONG packetCount, ULONG bufferLength,
@@ -120,36 +136,6 @@ HRESULT WindowPreview::OnStylusPackets(const Platform::StylusInfo &info, ULONG p
         break;
     default:
         break; // mouse and touch moves come as mouse moves
-    }
-    return hr;
-}
-
-HRESULT WindowPreview::OnStylusUp(const Platform::StylusInfo &info, ULONG packetValues, const LONG *packet)
-{
-    Platform::StylusIdentity identity;
-    const HRESULT hr = Platform::IdentifyStylus(info, &identity);
-    if (FAILED(hr) || !current_ || packetValues < 2 || !packet) return hr;
-    const Platform::Point2F point = StylusPoint(packet);
-    DrawDevice &device = current_->Device();
-    switch (CursorOf(identity)) {
-    case InputCursor::Mouse:
-        device.MouseUp(point.x, point.y);
-        WriteLog("%s:%d:StylusUp Mouse", kUnit, __LINE__);
-        break;
-    case InputCursor::Pen:
-        device.StylusUp(point.x, point.y, QStringLiteral("Pen"));
-        WriteLog("%s:%d:StylusUp Pen", kUnit, __LINE__);
-        break;
-    case InputCursor::Touch:
-        device.MouseUp(point.x, point.y);
-        WriteLog("%s:%d:StylusUp Touch", kUnit, __LINE__);
-        break;
-    case InputCursor::Eraser:
-        device.StylusUp(point.x, point.y, QStringLiteral("Eraser"));
-        WriteLog("%s:%d:StylusUp Eraser", kUnit, __LINE__);
-        break;
-    case InputCursor::Other:
-        break;
     }
     return hr;
 }

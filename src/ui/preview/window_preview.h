@@ -163,6 +163,7 @@ private:
     void FillFontRecord();
     void AttachStylus();
     void DetachStylus();
+    HRESULT StylusPress(const Platform::StylusInfo &info, ULONG packetValues, const LONG *packet, bool down);
     // The position of a packet (x and y first) in window pixels.
     Platform::Point2F StylusPoint(const LONG *values) const;
     HRESULT Snapshot();
