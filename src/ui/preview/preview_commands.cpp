@@ -25,6 +25,15 @@ constexpr int kOpenFileTipId = 203;
 const QString kPngFilter = QStringLiteral("PNG File(*.png)");
 const QString kOpenFilter = QStringLiteral("All File(*.png;*.jpg;*.bmp;*.avi;*.wmv;*.mpg;*.mp4)");
 
+// The open-file dialog over the owner, starting in the folder.
+bool AskForFile(HWND owner, const QString &filter, const QString &folder, QString *path)
+{
+    Platform::FileDialogRequest request;
+    request.filter = filter;
+    request.folder = folder;
+    return Platform::RunOpenFileDialog(owner, request, path);
+}
+
 bool IsVideoExtension(const QString &extension)
 {
     return extension == u".avi" || extension == u".wmv" || extension == u".mpg" || extension == u".mp4";
@@ -153,22 +162,22 @@ HRESULT WindowPreview::Snapshot()
     if (!current_) return S_OK;
     if (!EnsureFolder(recordFolder_)) {
         WriteLog("%s:%d:snapshot folder cannot be made: %s", kUnit, __LINE__, qUtf8Printable(recordFolder_));
-        ReportSnapshotFailure(E_ACCESSDENIED);
+        ReportNotSaved(recordFolder_);
         return E_ACCESSDENIED;
     }
     const HRESULT hr = current_->Device().TakeSnapshot(recordFolder_, mode_);
     if (FAILED(hr)) {
         WriteLog("%s:%d:snapshot into %s failed hr = %x", kUnit, __LINE__, qUtf8Printable(recordFolder_),
                  static_cast<unsigned>(hr));
-        ReportSnapshotFailure(hr);
+        ReportNotSaved(recordFolder_);
     }
     return hr;
 }
 
-void WindowPreview::ReportSnapshotFailure(HRESULT)
+void WindowPreview::ReportNotSaved(const QString &where)
 {
     if (current_)
-        current_->ShowTip(QStringLiteral("Picture not saved"), recordFolder_, QStringLiteral("button_snapshoot.png"), 217);
+        current_->ShowTip(QStringLiteral("Picture not saved"), where, QStringLiteral("button_snapshoot.png"), 217);
 }
 
 HRESULT WindowPreview::TakeIntervalSnapshot()
@@ -184,11 +193,8 @@ void WindowPreview::StoreImportExportFolder(const QString &path)
 
 HRESULT WindowPreview::ImportImage()
 {
-    Platform::FileDialogRequest request;
-    request.filter = kPngFilter;
-    request.folder = importExportFolder_;
     QString path;
-    if (!Platform::RunOpenFileDialog(MainHandle(), request, &path)) return S_FALSE;
+    if (!AskForFile(MainHandle(), kPngFilter, importExportFolder_, &path)) return S_FALSE;
     StoreImportExportFolder(path);
     if (!current_) return S_OK;
     current_->Device().SetTool(13);
@@ -211,18 +217,17 @@ HRESULT WindowPreview::ExportImage()
     StoreImportExportFolder(path);
     if (!current_) return S_OK;
     const HRESULT hr = current_->Device().ExportDrawing(path);
-    if (FAILED(hr))
+    if (FAILED(hr)) {
         WriteLog("%s:%d:export to %s failed hr = %x", kUnit, __LINE__, qUtf8Printable(path), static_cast<unsigned>(hr));
+        ReportNotSaved(path);
+    }
     return hr;
 }
 
 HRESULT WindowPreview::OpenFile()
 {
-    Platform::FileDialogRequest request;
-    request.filter = kOpenFilter;
-    request.folder = recordFolder_;
     QString path;
-    if (!Platform::RunOpenFileDialog(MainHandle(), request, &path)) return S_FALSE;
+    if (!AskForFile(MainHandle(), kOpenFilter, recordFolder_, &path)) return S_FALSE;
 
     const qsizetype dot = path.lastIndexOf(u'.');
     const QString extension = dot < 0 ? QString() : path.mid(dot).toLower();

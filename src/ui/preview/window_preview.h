@@ -167,8 +167,9 @@ private:
     // The position of a packet (x and y first) in window pixels.
     Platform::Point2F StylusPoint(const LONG *values) const;
     HRESULT Snapshot();
-    // A snapshot that could not be written is told on the top bar.
-    void ReportSnapshotFailure(HRESULT hr);
+    // A picture that could not be written (a snapshot into its folder, an export to its
+    // file) is told on the top bar.
+    void ReportNotSaved(const QString &where);
     HRESULT ImportImage();
     HRESULT ExportImage();
     HRESULT OpenFile();

@@ -266,6 +266,26 @@ TEST_F(PreviewTest, ASnapshotIntoAFolderThatCannotBeMadeIsToldOnTheTopBar)
     EXPECT_TRUE(FAILED(pane->TakeIntervalSnapshot()));
 }
 
+TEST_F(PreviewTest, AnExportThatCannotBeWrittenIsToldOnTheTopBar)
+{
+    SetText(QStringLiteral("Picture not saved"), QStringLiteral("Picture not saved"));
+    ComPtr<WindowPreview> pane = MakePane();
+    pane->SetMode(kModeDrawing);
+    recorder->commands.clear();
+    // A folder that exists but takes no files, whoever runs the test.
+    const QString target = QStringLiteral("/proc/docuvio-export.png");
+    WhenDialogOpens([target](QDialog *dialog) {
+        auto *files = qobject_cast<QFileDialog *>(dialog);
+        ASSERT_NE(files, nullptr);
+        files->selectFile(target);
+        static_cast<QDialog *>(files)->accept();
+    });
+    Command(PreviewCommand::kExportImage);
+    const std::vector<QString> tips = Tips();
+    ASSERT_FALSE(tips.empty());
+    EXPECT_EQ(tips.back(), QStringLiteral("Picture not saved\n") + target);
+}
+
 TEST_F(PreviewTest, ASnapshotOfTheBoardIsWrittenIntoThePictureFolder)
 {
     ComPtr<WindowPreview> pane = MakePane();
