@@ -79,7 +79,7 @@ HRESULT WindowPreview::SetMode(int mode)
         current_ = ComPtr<CPreview>(next);
         current_->Device().RestoreOperation(std::move(points), kind, tool_, path, width, height);
     }
-    if (mode == kModeLive || mode == kModePlayback || mode == kModeDrawing) mode_ = mode;
+    mode_ = mode;
     return S_OK;
 }
 
