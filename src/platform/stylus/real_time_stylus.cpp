@@ -287,8 +287,13 @@ void RealTimeStylus::HandleMouse(HWND window, QMouseEvent *event)
         Notify(Notification::Up, mouseStylus_, 1, packet.count, packet.values.data());
         return;
     }
-    // A double click's second press may come as a press, a double click or both: one down.
-    if (mouseDown_) return;
+    // A double click's second press comes as a press and then a double click: one down.
+    if (mouseDown_ && event->type() != QEvent::MouseButtonPress) return;
+    if (mouseDown_) {
+        // A press while the last one is still down: its release never reached the window
+        // (a grab elsewhere took it). That stroke ends here, so the new one can start.
+        Notify(Notification::Up, mouseStylus_, 1, packet.count, packet.values.data());
+    }
     mouseDown_ = true;
     mouseStylus_ = TabletRegistry::Instance().Register(
         event->pointingDevice(), TabletDeviceKind::Mouse, StylusCursor::Mouse, 0);

@@ -256,6 +256,18 @@ TEST_F(StylusWindowTest, DoubleClickIsTwoDownsAndTwoUps)
     EXPECT_EQ(handler.Of(Kind::Up).size(), 2u);
 }
 
+TEST_F(StylusWindowTest, APressAfterALostReleaseEndsTheOldStrokeFirst)
+{
+    SendMouse(QEvent::MouseButtonPress, { 10, 10 });
+    SendMouse(QEvent::MouseButtonPress, { 30, 30 }); // the release in between never came
+    SendMouse(QEvent::MouseButtonRelease, { 30, 30 });
+    ASSERT_EQ(handler.calls.size(), 4u);
+    EXPECT_EQ(handler.calls[0].kind, Kind::Down);
+    EXPECT_EQ(handler.calls[1].kind, Kind::Up);
+    EXPECT_EQ(handler.calls[2].kind, Kind::Down);
+    EXPECT_EQ(handler.calls[3].kind, Kind::Up);
+}
+
 // --- identification ---------------------------------------------------------------------------
 
 TEST_F(StylusWindowTest, IdsNotMadeByInputOrOfAnotherTabletFailTheLookup)
