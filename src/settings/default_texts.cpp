@@ -20,6 +20,7 @@ namespace {
         { u"Rotate", u"Rotate" },
         { u"Save Image", u"Save Image" },
         { u"Picture not saved", u"Picture not saved" },
+        { u"Picture not opened", u"Picture not opened" },
         { u"Start Preview", u"Start Preview" },
         { u"Start Recording", u"Start Recording" },
         { u"Stop Recording", u"Stop Recording" },

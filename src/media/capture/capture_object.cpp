@@ -26,8 +26,9 @@ CPreview::~CPreview()
     device_.DiscardDeviceResources();
 }
 
-HRESULT CPreview::InitPreview()
+HRESULT CPreview::InitPreview(std::shared_ptr<Platform::PresentSurface> surface)
 {
+    if (surface) return device_.CreateDevice(drawWindow_, std::move(surface));
     return device_.CreateDevice(drawWindow_);
 }
 

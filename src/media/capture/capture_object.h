@@ -13,6 +13,7 @@
 #include <array>
 #include <cstdint>
 #include <atomic>
+#include <memory>
 #include <mutex>
 #include <new>
 
@@ -84,7 +85,9 @@ public:
                            ULONG size, bool get) override;
 
     // Makes the draw device's target for the draw window; once, right after construction.
-    HRESULT InitPreview();
+    // With a surface the target presents there and the window is not touched, so another
+    // thread may do this while the window thread runs (and even after the window is gone).
+    HRESULT InitPreview(std::shared_ptr<Platform::PresentSurface> surface = nullptr);
     // Drops what refers back to the object (the reader call-backs of a recording).
     void ReleaseReaderCallbacks();
 
@@ -133,15 +136,15 @@ private:
     std::atomic<bool> eventSignalled_ {false};
 };
 
-// Makes a capture object of class T for the window and runs its InitPreview; a failure
-// releases it and is returned.
+// Makes a capture object of class T for the window and runs its InitPreview (with the
+// window's present surface, when given); a failure releases it and is returned.
 template <class T>
-HRESULT CreateCaptureObject(HWND window, ComPtr<T> *out)
+HRESULT CreateCaptureObject(HWND window, ComPtr<T> *out, std::shared_ptr<Platform::PresentSurface> surface = nullptr)
 {
     *out = nullptr;
     ComPtr<T> object(new (std::nothrow) SharedObject<T>(window, window));
     if (!object) return E_OUTOFMEMORY;
-    const HRESULT hr = object->InitPreview();
+    const HRESULT hr = object->InitPreview(std::move(surface));
     if (FAILED(hr)) return hr;
     *out = std::move(object);
     return S_OK;

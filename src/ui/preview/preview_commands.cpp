@@ -232,24 +232,29 @@ HRESULT WindowPreview::OpenFile()
     const qsizetype dot = path.lastIndexOf(u'.');
     const QString extension = dot < 0 ? QString() : path.mid(dot).toLower();
     HRESULT hr = S_OK;
+    bool unreadablePicture = false;
     if (!IsVideoExtension(extension)) {
         if (current_) {
             current_->PostNotify(kNotifyStillImage, 0);
             current_->CloseDevice();
             hr = current_->Device().SetBackgroundImage(path);
             current_->Device().SetFormatReady(0);
-            if (FAILED(hr))
+            if (FAILED(hr)) {
+                unreadablePicture = true;
                 WriteLog("%s:%d:picture %s not opened hr = %x", kUnit, __LINE__, qUtf8Printable(path),
                          static_cast<unsigned>(hr));
+            }
         }
     } else {
         // Video files need the player, which is not built yet.
         WriteLog("%s:%d:video files cannot be played yet: %s", kUnit, __LINE__, qUtf8Printable(path));
         hr = E_NOTIMPL;
     }
-    if (current_)
-        current_->ShowTip(QStringLiteral("Open file"), QFileInfo(path).fileName(), QStringLiteral("button_openfile.png"),
-                          kOpenFileTipId);
+    if (current_) {
+        // A picture that could not be read is told instead of reported as opened.
+        current_->ShowTip(unreadablePicture ? QStringLiteral("Picture not opened") : QStringLiteral("Open file"),
+                          QFileInfo(path).fileName(), QStringLiteral("button_openfile.png"), kOpenFileTipId);
+    }
     return hr;
 }
 

@@ -9,6 +9,7 @@
 #include "platform/locale/system_language.h"
 #include "platform/paths/documents_folder.h"
 #include "platform/window/native_window.h"
+#include "platform/window/screen.h"
 #include "platform/window/window_api.h"
 #include "settings/setting_formats.h"
 #include "settings/setting_names.h"
@@ -54,6 +55,7 @@ WindowPreview::WindowPreview() = default;
 
 WindowPreview::~WindowPreview()
 {
+    JoinStartUp();
     // The dialog works on this pane: it must not outlive it.
     CloseIntervalTimerDialog(this);
 }
@@ -132,33 +134,38 @@ HRESULT WindowPreview::OnCreate()
 {
     HWND hwnd = PaneHandle();
     if (!hwnd) return E_FAIL;
-    hwnd->Surface(); // made here, on the window thread, before the start-up routine uses it
+    // Taken here, on the window thread: the start-up thread touches only the surface, which
+    // stays valid after the window is gone.
+    std::shared_ptr<Platform::PresentSurface> surface = hwnd->Surface();
     try {
-        std::thread([self = ComPtr<WindowPreview>(this)] { self->StartUp(); }).detach();
+        startUpThread_ = std::thread([this, hwnd, surface] { StartUp(hwnd, surface); });
         return S_OK;
     } catch (const std::system_error &) {
-        return StartUp();
+        return StartUp(hwnd, surface);
     }
 }
 
-HRESULT WindowPreview::StartUp()
+void WindowPreview::JoinStartUp()
 {
-    HWND hwnd = PaneHandle();
-    if (!hwnd) return E_FAIL;
+    if (startUpThread_.joinable() && startUpThread_.get_id() != std::this_thread::get_id()) startUpThread_.join();
+}
+
+HRESULT WindowPreview::StartUp(HWND hwnd, std::shared_ptr<Platform::PresentSurface> surface)
+{
     auto sources = std::make_unique<StartedSources>();
 
-    HRESULT hr = CreateCaptureObject<CPreview>(hwnd, &sources->board);
+    HRESULT hr = CreateCaptureObject<CPreview>(hwnd, &sources->board, surface);
     if (FAILED(hr)) return hr;
     sources->board->SetVideoMode(0, nullptr, 0);
     sources->board->Device().SetBackgroundColor(0x88 / 255.0f, 0x88 / 255.0f, 0x88 / 255.0f, 1.0f);
 
     // Playback of video files is not built yet: the page shows opened pictures only.
-    hr = CreateCaptureObject<DShowPlay>(hwnd, &sources->playback);
+    hr = CreateCaptureObject<DShowPlay>(hwnd, &sources->playback, surface);
     if (FAILED(hr)) return hr;
     sources->playback->SetVideoMode(0, nullptr, 0);
 
     // The camera path is not built yet: the live page is a black page with no camera open.
-    hr = CreateCaptureObject<DShowPreview>(hwnd, &sources->live);
+    hr = CreateCaptureObject<DShowPreview>(hwnd, &sources->live, surface);
     if (FAILED(hr)) return hr;
     sources->live->SetVideoMode(1, &kOpaqueBlack, 0);
     sources->live->Device().Present();
@@ -187,6 +194,11 @@ void WindowPreview::AdoptSources()
     // Each page sizes its canvas for the window as it is now.
     ForEachDevice([](DrawDevice &device) { device.OnResize(); });
     AttachStylus();
+    if (mode_ != kModeLive) {
+        // The bars switched the mode before the pages existed: show the page they chose.
+        SetMode(mode_);
+        return;
+    }
     current_->Device().Present();
     ApplySettings();
 }
@@ -202,6 +214,7 @@ HRESULT WindowPreview::SetLayoutHost(IWindow *host)
 HRESULT WindowPreview::ReleaseLayout()
 {
     layoutHost_ = nullptr;
+    JoinStartUp();
     CloseIntervalTimerDialog(this); // it works on this pane
     DetachStylus();
     if (live_) {
@@ -322,7 +335,12 @@ HRESULT WindowPreview::OnLeftMouseButtonUp(Platform::Point2F)
 
 HRESULT WindowPreview::OnMouseMove(Platform::Point2F point)
 {
-    return current_ ? current_->Device().MouseMove(point.x, point.y) : S_OK;
+    if (!current_) return S_OK;
+    // The draw device counts in window pixels, as the stylus presses do; moves come in DIPs.
+    float dpiX = 96;
+    float dpiY = 96;
+    Platform::GetDesktopDpi(&dpiX, &dpiY);
+    return current_->Device().MouseMove(point.x * dpiX / 96.0f, point.y * dpiY / 96.0f);
 }
 
 HRESULT WindowPreview::OnMouseEnter(Platform::Point2F)

@@ -146,8 +146,9 @@ public:
     bool Recording() const { return recording_; }
     void SetRecordingFlag(bool recording) { recording_ = recording; }
 
-    // The start-up routine: makes the three pages and hands them to the window thread.
-    HRESULT StartUp();
+    // The start-up routine: makes the three pages for the window, presenting to its surface,
+    // and hands them to the window thread.
+    HRESULT StartUp(HWND window, std::shared_ptr<Platform::PresentSurface> surface);
 
 protected:
     WindowPreview();
@@ -160,6 +161,7 @@ private:
     HWND MainHandle() const;
     // Takes the pages the start-up routine made (window thread).
     void AdoptSources();
+    void JoinStartUp();
     void FillFontRecord();
     void AttachStylus();
     void DetachStylus();
@@ -208,7 +210,9 @@ private:
     int tool_ = 0;
     bool recording_ = false;
 
-    // The pages the start-up thread made, waiting for the window thread.
+    // The start-up thread, joined before the pane lets go of its window, and the pages it
+    // made, waiting for the window thread.
+    std::thread startUpThread_;
     std::mutex startedLock_;
     std::unique_ptr<StartedSources> started_;
 };

@@ -107,6 +107,25 @@ TEST_F(PreviewTest, StartUpMakesThreePagesWithTheLivePageCurrent)
     EXPECT_TRUE(pane->RecordFolder().startsWith(QString::fromStdString(folders.Root())));
 }
 
+TEST_F(PreviewTest, AModeChosenBeforeThePagesExistIsTheOneShown)
+{
+    ComPtr<WindowPreview> pane;
+    ASSERT_EQ(SharedObject<WindowPreview>::CreateObject(&pane), S_OK);
+    IWindowMessageHandler *handler = pane.Get();
+    ASSERT_EQ(factory->CreateChildOrTopWindow(50, 50, 640, 360, handler, main.Get(), window.Put()), S_OK);
+    window->SetMessageHandler(handler);
+    // The start-up thread hands its pages over through the message queue, which has not run.
+    ASSERT_EQ(pane->CurrentSource(), nullptr);
+    pane->SetMode(kModeDrawing);
+    QDeadlineTimer deadline(10000);
+    while (!pane->CurrentSource() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_EQ(pane->CurrentSource(), pane->BoardSource());
+    EXPECT_EQ(pane->Mode(), kModeDrawing);
+    EXPECT_EQ(pane->BoardSource()->VideoMode(), 1);
+    EXPECT_EQ(pane->LiveSource()->VideoMode(), 0);
+}
+
 TEST_F(PreviewTest, SetModeCarriesTheRectangleToTheNewPageScaledToItsCanvas)
 {
     ComPtr<WindowPreview> pane = MakePane();
@@ -399,6 +418,30 @@ TEST_F(PreviewTest, AnOpenedPictureBecomesThePageBackgroundWithATip)
     EXPECT_EQ(tips.back(), QStringLiteral("Open file\npage.PNG"));
     EXPECT_TRUE(std::any_of(recorder->commands.begin(), recorder->commands.end(),
                             [](const ReceivedCommand &c) { return c.command == 144 && c.value == 12; }));
+}
+
+TEST_F(PreviewTest, APictureThatCannotBeReadIsToldAsNotOpened)
+{
+    const QString picture = QString::fromStdString(folders.Root()) + QStringLiteral("/broken.png");
+    QFile file(picture);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("\x89PNG\r\n\x1a\n but nothing more");
+    file.close();
+    SetText(QStringLiteral("Picture not opened"), QStringLiteral("Picture not opened"));
+
+    ComPtr<WindowPreview> pane = MakePane();
+    pane->SetMode(kModeDrawing);
+    recorder->commands.clear();
+    WhenDialogOpens([picture](QDialog *dialog) {
+        auto *files = qobject_cast<QFileDialog *>(dialog);
+        ASSERT_NE(files, nullptr);
+        files->selectFile(picture);
+        static_cast<QDialog *>(files)->accept();
+    });
+    Command(PreviewCommand::kOpenFile);
+    const std::vector<QString> tips = Tips();
+    ASSERT_FALSE(tips.empty());
+    EXPECT_EQ(tips.back(), QStringLiteral("Picture not opened\nbroken.png"));
 }
 
 // A pen of the test's own, known to the tablet registry as input from it would be.
