@@ -41,6 +41,12 @@ void WhenDialogOpens(std::function<void(QDialog *)> work)
     });
 }
 
+// Picks the path in the file dialog once it opens.
+void AnswerFileDialog(const QString &path)
+{
+    AnswerFileDialog(path);
+}
+
 void AnswerMessageBox(const char *button)
 {
     WhenDialogOpens([button](QDialog *dialog) {
@@ -293,12 +299,7 @@ TEST_F(PreviewTest, AnExportThatCannotBeWrittenIsToldOnTheTopBar)
     recorder->commands.clear();
     // A folder that exists but takes no files, whoever runs the test.
     const QString target = QStringLiteral("/proc/docuvio-export.png");
-    WhenDialogOpens([target](QDialog *dialog) {
-        auto *files = qobject_cast<QFileDialog *>(dialog);
-        ASSERT_NE(files, nullptr);
-        files->selectFile(target);
-        static_cast<QDialog *>(files)->accept();
-    });
+    AnswerFileDialog(target);
     Command(PreviewCommand::kExportImage);
     const std::vector<QString> tips = Tips();
     ASSERT_FALSE(tips.empty());
@@ -403,12 +404,7 @@ TEST_F(PreviewTest, AnOpenedPictureBecomesThePageBackgroundWithATip)
     ComPtr<WindowPreview> pane = MakePane();
     pane->SetMode(kModePlayback);
     recorder->commands.clear();
-    WhenDialogOpens([picture](QDialog *dialog) {
-        auto *files = qobject_cast<QFileDialog *>(dialog);
-        ASSERT_NE(files, nullptr);
-        files->selectFile(picture);
-        static_cast<QDialog *>(files)->accept();
-    });
+    AnswerFileDialog(picture);
     Command(PreviewCommand::kOpenFile);
     DrawDevice &page = pane->PlaybackSource()->Device();
     EXPECT_EQ(page.VideoWidth(), 800u);
@@ -432,12 +428,7 @@ TEST_F(PreviewTest, APictureThatCannotBeReadIsToldAsNotOpened)
     ComPtr<WindowPreview> pane = MakePane();
     pane->SetMode(kModeDrawing);
     recorder->commands.clear();
-    WhenDialogOpens([picture](QDialog *dialog) {
-        auto *files = qobject_cast<QFileDialog *>(dialog);
-        ASSERT_NE(files, nullptr);
-        files->selectFile(picture);
-        static_cast<QDialog *>(files)->accept();
-    });
+    AnswerFileDialog(picture);
     Command(PreviewCommand::kOpenFile);
     const std::vector<QString> tips = Tips();
     ASSERT_FALSE(tips.empty());
