@@ -44,7 +44,12 @@ void WhenDialogOpens(std::function<void(QDialog *)> work)
 // Picks the path in the file dialog once it opens.
 void AnswerFileDialog(const QString &path)
 {
-    AnswerFileDialog(path);
+    WhenDialogOpens([path](QDialog *dialog) {
+        auto *files = qobject_cast<QFileDialog *>(dialog);
+        ASSERT_NE(files, nullptr);
+        files->selectFile(path);
+        static_cast<QDialog *>(files)->accept();
+    });
 }
 
 void AnswerMessageBox(const char *button)
