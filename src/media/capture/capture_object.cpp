@@ -1,5 +1,6 @@
 #include "media/capture/capture_object.h"
 
+#include "drawing/device/device_notifications.h"
 #include "media/capture/camera_tables.h"
 #include "platform/window/window_api.h"
 #include "settings/localisation.h"
@@ -7,10 +8,6 @@
 #include "shell/diagnostics/log.h"
 
 namespace Zivi {
-
-namespace {
-constexpr WORD kNotifyChannel = 144;
-}
 
 CPreview::CPreview(HWND drawWindow, HWND notifyWindow)
     : drawWindow_(drawWindow),
@@ -79,8 +76,7 @@ HRESULT CPreview::KsNodeProperty(const std::array<std::uint32_t, 4> &, ULONG, UL
 
 void CPreview::PostNotify(WORD code, LPARAM value)
 {
-    if (!notifyWindow_) return;
-    Platform::PostMessage(notifyWindow_, WM_COMMAND, MAKEWPARAM(kNotifyChannel, code), value);
+    PostDeviceNotification(notifyWindow_, code, value);
 }
 
 void CPreview::ShowTip(const QString &titleKey, const QString &detail, const QString &picture, int pictureId)
@@ -90,7 +86,7 @@ void CPreview::ShowTip(const QString &titleKey, const QString &detail, const QSt
     tip_.resourceId = pictureId;
     // Sent, not posted: the receiver reads the record during the call.
     if (notifyWindow_)
-        Platform::SendMessage(notifyWindow_, WM_COMMAND, MAKEWPARAM(kNotifyChannel, kNotifyTip),
+        Platform::SendMessage(notifyWindow_, WM_COMMAND, MAKEWPARAM(kStateNotification, kNotifyTip),
                               reinterpret_cast<LPARAM>(&tip_));
 }
 

@@ -14,12 +14,10 @@ namespace Zivi {
 
 namespace {
 
-constexpr Platform::ColorF kOpaqueBlack {0, 0, 0, 1};
-
 Platform::ColorF StoredBoardColor()
 {
     std::uint32_t value = 0;
-    if (ReadSettingDword(SettingNames::kHorverBorderColor, &value) != kSettingsOk) return kOpaqueBlack;
+    if (ReadSettingDword(SettingNames::kHorverBorderColor, &value) != kSettingsOk) return WindowPreview::kPageBlack;
     const SettingColor color = UnpackSettingColor(value);
     return {color.red, color.green, color.blue, color.alpha};
 }
@@ -45,7 +43,7 @@ HRESULT WindowPreview::SetMode(int mode)
         if (current_) current_->SetVideoMode(0, nullptr, 0);
         ApplySettings();
         if (live_) {
-            live_->SetVideoMode(1, &kOpaqueBlack, 1);
+            live_->SetVideoMode(1, &kPageBlack, 1);
             live_->Device().Present();
         }
         next = live_.Get();
@@ -54,7 +52,7 @@ HRESULT WindowPreview::SetMode(int mode)
         if (current_) current_->SetVideoMode(0, nullptr, 0);
         if (live_) live_->CloseDevice();
         if (playback_) {
-            playback_->SetVideoMode(1, &kOpaqueBlack, 0);
+            playback_->SetVideoMode(1, &kPageBlack, 0);
             playback_->Device().Present();
         }
         next = playback_.Get();

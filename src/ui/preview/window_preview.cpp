@@ -25,11 +25,8 @@ using namespace WindowApiHelpers;
 
 namespace {
 
-constexpr const char *kUnit = "WindowPreview";
 // Posted by the start-up routine when the pages are made.
 constexpr UINT kMessageSourcesReady = WM_APP + 0x40;
-
-constexpr Platform::ColorF kOpaqueBlack {0, 0, 0, 1};
 
 } // namespace
 
@@ -167,7 +164,7 @@ HRESULT WindowPreview::StartUp(HWND hwnd, std::shared_ptr<Platform::PresentSurfa
     // The camera path is not built yet: the live page is a black page with no camera open.
     hr = CreateCaptureObject<DShowPreview>(hwnd, &sources->live, surface);
     if (FAILED(hr)) return hr;
-    sources->live->SetVideoMode(1, &kOpaqueBlack, 0);
+    sources->live->SetVideoMode(1, &kPageBlack, 0);
     sources->live->Device().Present();
 
     // The pages are handed to the window thread, which alone reads and changes them.

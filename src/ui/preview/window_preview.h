@@ -146,6 +146,10 @@ public:
     bool Recording() const { return recording_; }
     void SetRecordingFlag(bool recording) { recording_ = recording; }
 
+    // The colour of the live and playback pages around the picture, and the board's when
+    // none is stored.
+    static constexpr Platform::ColorF kPageBlack {0, 0, 0, 1};
+
     // The start-up routine: makes the three pages for the window, presenting to its surface,
     // and hands them to the window thread.
     HRESULT StartUp(HWND window, std::shared_ptr<Platform::PresentSurface> surface);
@@ -197,11 +201,8 @@ private:
     std::uint32_t videoQuality_ = 0;
     std::uint32_t videoFlicker_ = 0;
     int languageIndex_ = 0;
-    int videoDevice_ = 0;
-    int audioDevice_ = 0;
     QString recordFolder_;
     QString importExportFolder_;
-    HWND settingsDialog_ = nullptr;
     int mode_ = kModeLive;
     FontRecord font_ {};
     float fontSize_ = 48.0f;
