@@ -11,7 +11,7 @@
 #include "platform/window/screen.h"
 #include "private_folders.h"
 #include "shell/application/quarvel_application.h"
-#include "shell/application/working_folder.h"
+#include "platform/paths/working_folder.h"
 #include "shell/framework/screen_scale.h"
 #include "shell/layout/layout_interfaces.h"
 

@@ -1,8 +1,8 @@
 // Reference counting and interface lookup of the program's interface objects.
 #include <gtest/gtest.h>
 
-#include "shell/com/com_base.h"
-#include "shell/com/shared_object.h"
+#include "base/com_base.h"
+#include "base/shared_object.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include <sys/stat.h>
 #include <thread>
 
-#include "platform/paths/private_temp_folder.h"
+#include "base/private_folder.h"
 #include "private_folders.h"
-#include "shell/diagnostics/log.h"
+#include "base/log.h"
 #include "shell/diagnostics/machine_record.h"
 #include "shell/diagnostics/timing_trace.h"
 
@@ -68,7 +68,7 @@ TEST(Log, LinesFromManyThreadsNeverMix)
 TEST(PrivateFolder, IsCreatedForTheUserAlone)
 {
     PrivateFolders folders;
-    const auto folder = Platform::PrivateTempFolder();
+    const auto folder = Zivi::PrivateTempFolder();
     ASSERT_TRUE(folder);
     EXPECT_EQ(*folder, folders.StateFolder());
     struct stat info {};
@@ -84,7 +84,7 @@ TEST(PrivateFolder, ALinkPlantedInItsPlaceIsRefusedAndNothingIsWrittenThere)
     fs::create_directories(state);
     fs::create_directories(elsewhere);
     fs::create_directory_symlink(elsewhere, state / "docuvio-pro");
-    EXPECT_FALSE(Platform::PrivateTempFolder());
+    EXPECT_FALSE(Zivi::PrivateTempFolder());
     Zivi::WriteLog("must not appear");
     EXPECT_FALSE(fs::exists(elsewhere / "QuarvelSoftLog.txt"));
 }
@@ -95,7 +95,7 @@ TEST(PrivateFolder, WiderRightsOnOurOwnFolderAreNarrowed)
     const fs::path folder = fs::path(folders.Root()) / "state" / "docuvio-pro";
     fs::create_directories(folder);
     chmod(folder.c_str(), 0777);
-    ASSERT_TRUE(Platform::PrivateTempFolder());
+    ASSERT_TRUE(Zivi::PrivateTempFolder());
     struct stat info {};
     lstat(folder.c_str(), &info);
     EXPECT_EQ(info.st_mode & 0777, 0700u);

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/com/shared_object.h"
+#include "base/shared_object.h"
 #include "shell/framework/window_message_handler.h"
 
 namespace Zivi::Testing {

@@ -13,7 +13,7 @@
 
 #include "platform/graphics/graphics_types.h"
 #include "platform/window/native_window.h"
-#include "shell/com/shared_object.h"
+#include "base/shared_object.h"
 #include "shell/framework/window_factory.h"
 #include "shell/framework/window_message_handler.h"
 #include "ui/widgets/button.h"

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "platform/window/messages.h"
-#include "shell/notifications/status_notice.h" // the notice record and its code, kNotifyStatusNotice (6)
+#include "base/status_notice.h" // the notice record and its code, kNotifyStatusNotice (6)
 
 namespace Zivi {
 

@@ -8,7 +8,7 @@
 #include "drawing/device/reset_guard.h"
 #include "platform/window/native_window.h"
 #include "platform/window/screen.h"
-#include "shell/diagnostics/log.h"
+#include "base/log.h"
 
 namespace Zivi {
 

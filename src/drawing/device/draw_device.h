@@ -24,7 +24,7 @@
 #include <vector>
 
 #include "drawing/device/committed_layer.h"
-#include "shell/notifications/status_notice.h"
+#include "base/status_notice.h"
 #include "drawing/device/view_transform.h"
 #include "drawing/device/zoom_timer.h"
 #include "drawing/text/text_editor.h"
@@ -34,7 +34,7 @@
 #include "platform/graphics/present_surface.h"
 #include "platform/graphics/text_factory.h"
 #include "platform/window/messages.h"
-#include "shell/com/guid.h"
+#include "base/guid.h"
 
 namespace Zivi {
 

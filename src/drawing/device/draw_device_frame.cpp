@@ -4,9 +4,9 @@
 #include <cstring>
 
 #include "drawing/device/draw_device.h"
-#include "media/imaging/bilinear_resize.h"
+#include "imaging/bilinear_resize.h"
 #include "platform/graphics/graphics_status.h"
-#include "shell/diagnostics/log.h"
+#include "base/log.h"
 
 namespace Zivi {
 

@@ -3,7 +3,7 @@
 #include "settings/setting_formats.h"
 #include "settings/setting_names.h"
 #include "settings/settings_store.h"
-#include "shell/diagnostics/log.h"
+#include "base/log.h"
 
 namespace Zivi {
 

@@ -8,7 +8,7 @@
 #include "drawing/device/committed_layer.h"
 #include "drawing/device/device_notifications.h"
 #include "drawing/device/draw_device.h"
-#include "drawing/files/image_file_names.h"
+#include "platform/paths/dated_file_names.h"
 #include "platform/graphics/bitmap_loader.h"
 #include "platform/graphics/graphics_status.h"
 

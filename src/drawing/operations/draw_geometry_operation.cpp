@@ -8,7 +8,7 @@
 #include "drawing/operations/handle_positions.h"
 #include "platform/graphics/bitmap_loader.h"
 #include "platform/graphics/graphics_factory.h"
-#include "shell/diagnostics/log.h"
+#include "base/log.h"
 
 namespace Zivi {
 

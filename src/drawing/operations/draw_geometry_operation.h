@@ -15,7 +15,7 @@
 #include "platform/graphics/solid_color_brush.h"
 #include "platform/graphics/stroke_style.h"
 #include "platform/graphics/text_factory.h"
-#include "shell/com/shared_object.h"
+#include "base/shared_object.h"
 
 namespace Zivi {
 

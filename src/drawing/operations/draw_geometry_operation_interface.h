@@ -11,7 +11,7 @@
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/graphics_types.h"
 #include "platform/graphics/render_target.h"
-#include "shell/com/com_ptr.h"
+#include "base/com_ptr.h"
 
 namespace Zivi {
 

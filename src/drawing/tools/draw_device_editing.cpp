@@ -8,9 +8,8 @@
 #include "drawing/device/draw_device.h"
 #include "platform/graphics/bitmap_loader.h"
 #include "platform/imagefile/image_file_writer.h"
-#include "platform/paths/private_temp_folder.h"
-#include "shell/application/working_folder.h"
-#include "shell/diagnostics/log.h"
+#include "base/log.h"
+#include "platform/paths/working_folder.h"
 
 namespace Zivi {
 
@@ -19,24 +18,6 @@ namespace {
     constexpr const char *kSourceName = "DrawDeviceEditing";
     // Copies are placed this many canvas pixels right of and below their source.
     constexpr float kCopyOffset = 20.0f;
-    constexpr std::size_t kMaxTempPath = 260;
-
-    // A new file in the working folder for a selection's picture; empty when the private
-    // temporary folder cannot be had or its path is too long.
-    QString NewSelectionFilePath()
-    {
-        const auto temp = Platform::PrivateTempFolder();
-        if (!temp || temp->size() > kMaxTempPath) return {};
-        const QString folder
-            = QString::fromStdString(*temp) + QString::fromLatin1(kWorkingFolderName);
-        if (!Platform::MakeFolders(folder.toStdString(), 0700)) return {};
-        const QDateTime now = QDateTime::currentDateTime();
-        const QDate d = now.date();
-        const QTime t = now.time();
-        const QString name = QString::asprintf("%d-%02d-%02d-%02d%02d%02d%03d.png", d.year(),
-            d.month(), d.day(), t.hour(), t.minute(), t.second(), t.msec());
-        return folder + QLatin1Char('/') + name;
-    }
 
     bool Distinct(Platform::Point2F a, Platform::Point2F b)
     {
@@ -102,7 +83,7 @@ HRESULT DrawDevice::AddOffsetCopyPoints(IDrawGeometryOperation *operation)
 HRESULT DrawDevice::PlaceSelectionCopy()
 {
     // The folder comes first: without it nothing is added.
-    const QString path = NewSelectionFilePath();
+    const QString path = SelectionImagePath(QDateTime::currentDateTime());
     if (path.isEmpty()) {
         WriteLog("%s:%d:no working folder for the selection picture", kSourceName, __LINE__);
         return E_FAIL;
@@ -215,8 +196,7 @@ HRESULT DrawDevice::CutOut()
         if (cutCount_ == 0 && currentKind != OperationKind::PastedImage) {
             // The folder is checked before the hole is made, so a failure leaves the page as it
             // was.
-            const auto temp = Platform::PrivateTempFolder();
-            if (!temp || temp->size() > kMaxTempPath) return E_FAIL;
+            if (WorkingFolderPath().isEmpty()) return E_FAIL;
             if (currentPoints_.size() >= 2) {
                 ComPtr<IImageOperation> hole;
                 HRESULT hr = CreateDrawGeometryOperation(&hole);

@@ -2,7 +2,7 @@
 
 #include "platform/filesystem/whole_file.h"
 #include "settings/localisation.h"
-#include "shell/diagnostics/log.h"
+#include "base/log.h"
 
 namespace Zivi {
 

@@ -5,7 +5,7 @@
 #include "platform/window/window_api.h"
 #include "settings/localisation.h"
 #include "settings/text_table.h"
-#include "shell/diagnostics/log.h"
+#include "base/log.h"
 
 namespace Zivi {
 

@@ -18,10 +18,10 @@
 #include <new>
 
 #include "drawing/device/draw_device.h"
-#include "shell/com/com_ptr.h"
-#include "shell/com/shared_object.h"
-#include "shell/com/unknown.h"
-#include "shell/notifications/status_notice.h"
+#include "base/com_ptr.h"
+#include "base/shared_object.h"
+#include "base/unknown.h"
+#include "base/status_notice.h"
 
 namespace Zivi {
 

@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "media/imaging/instruction_tier.h"
+#include "imaging/instruction_tier.h"
 #include "media/mjpg/jpeg_decoder_internal.h"
 #include "media/mjpg/processor_selection.h"
 #include "platform/cpu/processor_identity.h"

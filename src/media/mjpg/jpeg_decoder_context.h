@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-#include "media/imaging/jpeg/jpeg_primitives.h"
+#include "imaging/jpeg/jpeg_primitives.h"
 
 namespace Zivi {
 

@@ -1,6 +1,6 @@
 #include "media/mjpg/processor_selection.h"
 
-#include "media/imaging/instruction_tier.h"
+#include "imaging/instruction_tier.h"
 
 namespace Zivi {
 

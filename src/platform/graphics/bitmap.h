@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "platform/graphics/graphics_types.h"
-#include "shell/com/shared_object.h"
+#include "base/shared_object.h"
 
 namespace Platform {
 

@@ -5,8 +5,8 @@
 #include <mutex>
 
 #include "platform/graphics/graphics_types.h"
-#include "shell/com/com_ptr.h"
-#include "shell/com/shared_object.h"
+#include "base/com_ptr.h"
+#include "base/shared_object.h"
 
 namespace Platform {
 

@@ -6,7 +6,7 @@
 #include "platform/graphics/graphics_types.h"
 #include "platform/graphics/render_target.h"
 #include "platform/graphics/stroke_style.h"
-#include "shell/com/com_ptr.h"
+#include "base/com_ptr.h"
 
 namespace Platform {
 

@@ -2,7 +2,7 @@
 // callers compare against them (a lost target is recreated, for example).
 #pragma once
 
-#include "shell/com/status.h"
+#include "base/status.h"
 
 namespace Platform {
 

@@ -5,7 +5,7 @@
 #include <QString>
 
 #include "platform/graphics/imaging_bitmap.h"
-#include "shell/com/com_ptr.h"
+#include "base/com_ptr.h"
 
 namespace Platform {
 

@@ -22,7 +22,7 @@
 #include "platform/graphics/stroke_style.h"
 #include "platform/graphics/text_format.h"
 #include "platform/graphics/text_layout.h"
-#include "shell/com/com_ptr.h"
+#include "base/com_ptr.h"
 
 class QPainter;
 

@@ -4,7 +4,7 @@
 #include <mutex>
 
 #include "platform/graphics/graphics_types.h"
-#include "shell/com/shared_object.h"
+#include "base/shared_object.h"
 
 namespace Platform {
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "platform/graphics/graphics_types.h"
-#include "shell/com/shared_object.h"
+#include "base/shared_object.h"
 
 namespace Platform {
 

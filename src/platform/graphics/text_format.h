@@ -6,7 +6,7 @@
 #include <QString>
 #include <mutex>
 
-#include "shell/com/shared_object.h"
+#include "base/shared_object.h"
 
 namespace Platform {
 

@@ -11,7 +11,7 @@
 
 #include "platform/graphics/graphics_types.h"
 #include "platform/graphics/text_format.h"
-#include "shell/com/com_ptr.h"
+#include "base/com_ptr.h"
 
 class QPainter;
 

@@ -6,7 +6,7 @@
 #include <QSize>
 #include <QString>
 
-#include "shell/com/status.h"
+#include "base/status.h"
 
 namespace Platform {
 

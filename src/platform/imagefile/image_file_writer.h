@@ -7,7 +7,7 @@
 #include <QString>
 
 #include "platform/imagefile/image_container.h"
-#include "shell/com/status.h"
+#include "base/status.h"
 
 namespace Platform {
 

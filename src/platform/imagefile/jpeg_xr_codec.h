@@ -5,7 +5,7 @@
 #include <QIODevice>
 #include <QImage>
 
-#include "shell/com/status.h"
+#include "base/status.h"
 
 namespace Platform {
 

@@ -1,6 +1,6 @@
 #include "platform/store/value_store.h"
 
-#include "platform/paths/private_temp_folder.h"
+#include "base/private_folder.h"
 #include "platform/store/store_file_format.h"
 
 #include <QByteArray>
@@ -220,7 +220,7 @@ StoreStatus ValueStore::Write(QStringView name, const StoreValue &value) const
     const QByteArray path = QFile::encodeName(m_filePath);
     const qsizetype slash = path.lastIndexOf('/');
     const QByteArray folder = slash > 0 ? path.first(slash) : QByteArray("/");
-    if (!MakeFolders(folder.toStdString(), 0700)) return StatusFromErrno(errno);
+    if (!Zivi::MakeFolders(folder.toStdString(), 0700)) return StatusFromErrno(errno);
 
     const WriterLock lock(path + ".lock");
     if (!lock.Locked()) return StatusFromErrno(lock.Error());

@@ -25,7 +25,7 @@
 
 #include "platform/stylus/stylus_sync_plugin.h"
 #include "platform/window/messages.h"
-#include "shell/com/com_base.h"
+#include "base/com_base.h"
 
 class QEvent;
 class QMouseEvent;

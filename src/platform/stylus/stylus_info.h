@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "shell/com/status.h"
+#include "base/status.h"
 
 using LONG = std::int32_t;
 

@@ -4,7 +4,7 @@
 
 #include "platform/stylus/stylus_info.h"
 #include "platform/window/messages.h"
-#include "shell/com/unknown.h"
+#include "base/unknown.h"
 
 namespace Platform {
 

@@ -5,7 +5,7 @@
 #include <atomic>
 
 #include "platform/stylus/stylus_sync_plugin.h"
-#include "shell/com/com_base.h"
+#include "base/com_base.h"
 
 namespace Platform {
 

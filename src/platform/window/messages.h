@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "shell/com/guid.h"
+#include "base/guid.h"
 
 namespace Platform {
 class NativeWindow;

@@ -1,6 +1,6 @@
 #include "shell/application/pane_factory.h"
 
-#include "shell/com/shared_object.h"
+#include "base/shared_object.h"
 #include "ui/bars/window_bottom_bar.h"
 #include "ui/bars/window_bottom_r_bar.h"
 #include "ui/bars/window_left_bar.h"

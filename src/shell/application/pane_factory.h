@@ -4,7 +4,7 @@
 #include <array>
 #include <functional>
 
-#include "shell/com/com_ptr.h"
+#include "base/com_ptr.h"
 #include "shell/framework/window_interfaces.h"
 
 namespace Zivi {

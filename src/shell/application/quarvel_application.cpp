@@ -6,9 +6,9 @@
 #include "platform/window/native_window.h"
 #include "settings/localisation.h"
 #include "settings/settings_store.h"
-#include "shell/diagnostics/log.h"
+#include "base/log.h"
 #include "shell/framework/screen_scale.h"
-#include "shell/application/working_folder.h"
+#include "platform/paths/working_folder.h"
 #include "shell/layout/window_layout.h"
 
 namespace Zivi {

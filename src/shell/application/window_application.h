@@ -2,8 +2,8 @@
 // window's message handler and runs the message loop.
 #pragma once
 
-#include "shell/com/com_ptr.h"
-#include "shell/com/shared_object.h"
+#include "base/com_ptr.h"
+#include "base/shared_object.h"
 #include "shell/framework/window_message_handler.h"
 
 namespace Zivi::WindowApiHelpers {

@@ -7,8 +7,8 @@
 #include <unistd.h>
 
 #include "platform/crash/fatal_signals.h"
-#include "platform/paths/private_temp_folder.h"
-#include "shell/diagnostics/log.h"
+#include "base/private_folder.h"
+#include "base/log.h"
 
 namespace Zivi {
 
@@ -56,7 +56,7 @@ bool CopyPath(char *target, const std::string &text)
 void InstallExceptionFilter(std::uint32_t flags)
 {
     if ((flags & 1u) == 0) return;
-    if (const auto folder = Platform::PrivateTempFolder()) {
+    if (const auto folder = Zivi::PrivateTempFolder()) {
         if (!CopyPath(folderPath, *folder) || !CopyPath(dumpPath, *folder + kDumpFileName)
             || !CopyPath(logPath, *folder + kLogFileName))
             folderPath[0] = '\0';

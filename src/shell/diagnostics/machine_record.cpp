@@ -1,7 +1,7 @@
 #include "shell/diagnostics/machine_record.h"
 
 #include "platform/system/system_info.h"
-#include "shell/diagnostics/log.h"
+#include "base/log.h"
 
 namespace Zivi {
 

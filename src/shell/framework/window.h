@@ -1,8 +1,8 @@
 // Window: the object that wraps one native window for the rest of the program.
 #pragma once
 
-#include "shell/com/com_ptr.h"
-#include "shell/com/shared_object.h"
+#include "base/com_ptr.h"
+#include "base/shared_object.h"
 #include "shell/framework/window_interfaces.h"
 
 namespace Zivi::WindowApiHelpers {

@@ -1,6 +1,6 @@
 #include "shell/framework/window_factory.h"
 
-#include "shell/com/com_ptr.h"
+#include "base/com_ptr.h"
 #include "shell/framework/window.h"
 #include "shell/framework/window_message_handler.h"
 

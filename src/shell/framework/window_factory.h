@@ -2,7 +2,7 @@
 // dialog of the program.
 #pragma once
 
-#include "shell/com/shared_object.h"
+#include "base/shared_object.h"
 #include "shell/framework/window_interfaces.h"
 
 namespace Zivi::WindowApiHelpers {

@@ -7,7 +7,7 @@
 #include <QString>
 
 #include "platform/window/window_api.h"
-#include "shell/com/unknown.h"
+#include "base/unknown.h"
 
 namespace Zivi::WindowApiHelpers {
 

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "platform/graphics/graphics_types.h"
-#include "shell/com/com_ptr.h"
+#include "base/com_ptr.h"
 #include "shell/framework/window_interfaces.h"
 
 namespace Zivi::WindowApiHelpers {

@@ -5,8 +5,8 @@
 
 #include <vector>
 
-#include "shell/com/com_ptr.h"
-#include "shell/com/shared_object.h"
+#include "base/com_ptr.h"
+#include "base/shared_object.h"
 #include "shell/layout/layout_interfaces.h"
 
 namespace Zivi::WindowApiHelpers {

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "platform/graphics/graphics_types.h"
-#include "shell/com/shared_object.h"
+#include "base/shared_object.h"
 #include "shell/framework/window_message_handler.h"
 #include "shell/layout/layout_interfaces.h"
 

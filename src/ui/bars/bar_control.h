@@ -6,7 +6,7 @@
 
 #include "settings/localisation.h"
 #include "settings/text_table.h"
-#include "shell/com/shared_object.h"
+#include "base/shared_object.h"
 #include "shell/framework/screen_scale.h"
 #include "shell/framework/window_factory.h"
 

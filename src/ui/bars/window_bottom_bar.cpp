@@ -1,6 +1,6 @@
 #include "ui/bars/window_bottom_bar.h"
 
-#include "drawing/size_dialog/drawing_size_dialog.h"
+#include "ui/size_dialog/drawing_size_dialog.h"
 #include "platform/dialog_controls/combo_box.h"
 
 #include <cmath>

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "ui/bars/bar_base.h"
-#include "shell/notifications/status_notice.h"
+#include "base/status_notice.h"
 #include "ui/widgets/widget_interfaces.h"
 
 namespace Zivi {

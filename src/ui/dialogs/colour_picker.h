@@ -8,7 +8,7 @@
 
 #include "platform/graphics/graphics_types.h"
 #include "platform/window/messages.h"
-#include "shell/com/com_ptr.h"
+#include "base/com_ptr.h"
 #include "ui/widgets/widget_interfaces.h"
 
 namespace Zivi {

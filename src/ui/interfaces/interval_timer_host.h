@@ -4,7 +4,7 @@
 #pragma once
 
 #include "platform/window/messages.h"
-#include "shell/com/status.h"
+#include "base/status.h"
 
 namespace Zivi {
 

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "platform/graphics/graphics_types.h"
-#include "shell/com/unknown.h"
+#include "base/unknown.h"
 
 namespace Zivi {
 

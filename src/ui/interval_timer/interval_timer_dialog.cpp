@@ -9,7 +9,7 @@
 #include "platform/window/native_window.h"
 #include "platform/window/window_api.h"
 #include "settings/text_table.h"
-#include "shell/com/shared_object.h"
+#include "base/shared_object.h"
 #include "shell/framework/window_factory.h"
 #include "shell/framework/window_message_handler.h"
 #include "ui/dialogs/message_box.h"

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "platform/window/messages.h"
-#include "shell/com/status.h"
+#include "base/status.h"
 #include "ui/interfaces/interval_timer_host.h"
 
 namespace Zivi {

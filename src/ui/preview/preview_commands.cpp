@@ -3,13 +3,13 @@
 #include <QDateTime>
 #include <QFileInfo>
 
-#include "drawing/size_dialog/drawing_size_dialog.h"
+#include "ui/size_dialog/drawing_size_dialog.h"
 #include "platform/dialogs/file_dialog.h"
 #include "platform/window/window_api.h"
 #include "settings/setting_names.h"
 #include "settings/settings_store.h"
 #include "settings/text_table.h"
-#include "shell/diagnostics/log.h"
+#include "base/log.h"
 #include "ui/interval_timer/interval_timer_dialog.h"
 #include "ui/preview/window_preview.h"
 

@@ -2,7 +2,7 @@
 // arrive in 0.01 mm; they become window pixels at the window's DPI.
 #include "platform/stylus/himetric.h"
 #include "platform/stylus/tablet_registry.h"
-#include "shell/diagnostics/log.h"
+#include "base/log.h"
 #include "ui/preview/window_preview.h"
 
 namespace Zivi {

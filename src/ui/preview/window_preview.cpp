@@ -15,7 +15,7 @@
 #include "settings/setting_names.h"
 #include "settings/settings_store.h"
 #include "settings/text_table.h"
-#include "shell/diagnostics/log.h"
+#include "base/log.h"
 #include "shell/framework/dips.h"
 #include "ui/interval_timer/interval_timer_dialog.h"
 

@@ -19,7 +19,7 @@
 #include "media/playback/playback_source.h"
 #include "platform/stylus/real_time_stylus.h"
 #include "platform/stylus/sync_event_handler.h"
-#include "shell/com/shared_object.h"
+#include "base/shared_object.h"
 #include "shell/framework/window_message_handler.h"
 #include "shell/layout/layout_interfaces.h"
 #include "ui/interfaces/interval_timer_host.h"

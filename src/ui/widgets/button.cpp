@@ -4,7 +4,7 @@
 #include "platform/window/native_window.h"
 #include "settings/setting_formats.h"
 #include "settings/settings_store.h"
-#include "shell/diagnostics/log.h"
+#include "base/log.h"
 #include "shell/framework/screen_scale.h"
 #include "ui/widgets/tool_tip_placement.h"
 #include "ui/widgets/widget_surface.h"

@@ -6,7 +6,7 @@
 #include "platform/graphics/graphics_factory.h"
 #include "platform/graphics/text_factory.h"
 #include "platform/window/native_window.h"
-#include "shell/diagnostics/log.h"
+#include "base/log.h"
 #include "shell/framework/screen_scale.h"
 #include "ui/widgets/tool_tip_placement.h"
 #include "ui/widgets/widget_surface.h"

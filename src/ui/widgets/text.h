@@ -7,7 +7,7 @@
 #include <mutex>
 
 #include "platform/graphics/render_target.h"
-#include "shell/com/shared_object.h"
+#include "base/shared_object.h"
 #include "shell/framework/window_message_handler.h"
 #include "shell/layout/layout_interfaces.h"
 #include "ui/widgets/widget_initialiser.h"

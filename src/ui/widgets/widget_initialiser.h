@@ -7,7 +7,7 @@
 #include <mutex>
 
 #include "platform/window/messages.h"
-#include "shell/com/com_ptr.h"
+#include "base/com_ptr.h"
 
 namespace Zivi {
 

@@ -5,7 +5,7 @@
 #include <QString>
 
 #include "platform/graphics/graphics_types.h"
-#include "shell/com/unknown.h"
+#include "base/unknown.h"
 
 namespace Zivi {
 

@@ -5,7 +5,7 @@
 #include "platform/graphics/bitmap_loader.h"
 #include "platform/graphics/graphics_factory.h"
 #include "platform/graphics/graphics_status.h"
-#include "shell/diagnostics/log.h"
+#include "base/log.h"
 
 namespace Zivi {
 

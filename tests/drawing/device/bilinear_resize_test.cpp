@@ -5,7 +5,7 @@
 #include <random>
 #include <vector>
 
-#include "media/imaging/bilinear_resize.h"
+#include "imaging/bilinear_resize.h"
 
 namespace Zivi::Imaging {
 namespace {

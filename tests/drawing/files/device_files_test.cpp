@@ -7,7 +7,8 @@
 #include <QImageReader>
 #include <QTemporaryDir>
 
-#include "drawing/files/image_file_names.h"
+#include "platform/paths/dated_file_names.h"
+#include "platform/paths/working_folder.h"
 #include "platform/graphics/graphics_factory.h"
 #include "platform/graphics/graphics_status.h"
 

@@ -5,7 +5,7 @@
 #include <sstream>
 
 #include "decode_helpers.h"
-#include "media/imaging/instruction_tier.h"
+#include "imaging/instruction_tier.h"
 #include "test_jpeg_images.h"
 
 namespace {

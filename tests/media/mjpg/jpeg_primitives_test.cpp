@@ -6,8 +6,8 @@
 #include <cstring>
 #include <random>
 
-#include "media/imaging/instruction_tier.h"
-#include "media/imaging/jpeg/jpeg_primitives.h"
+#include "imaging/instruction_tier.h"
+#include "imaging/jpeg/jpeg_primitives.h"
 
 namespace {
 

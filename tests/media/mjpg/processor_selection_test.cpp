@@ -2,7 +2,7 @@
 // that identity.
 #include <gtest/gtest.h>
 
-#include "media/imaging/instruction_tier.h"
+#include "imaging/instruction_tier.h"
 #include "media/mjpg/processor_selection.h"
 
 namespace {

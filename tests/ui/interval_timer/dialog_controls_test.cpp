@@ -16,7 +16,7 @@
 #include "platform/dialog_controls/spin_control.h"
 #include "platform/dialog_controls/static_text.h"
 #include "platform/window/window_api.h"
-#include "shell/com/shared_object.h"
+#include "base/shared_object.h"
 #include "shell/framework/window_factory.h"
 #include "shell/framework/window_message_handler.h"
 

@@ -20,7 +20,7 @@
 #include "platform/window/native_window.h"
 #include "settings/default_texts.h"
 #include "settings/text_table.h"
-#include "shell/com/shared_object.h"
+#include "base/shared_object.h"
 #include "shell/framework/window_factory.h"
 #include "shell/framework/window_message_handler.h"
 #include "ui/interval_timer/interval_timer_dialog.h"

@@ -1,0 +1,109 @@
+#include "imaging/jpeg/huffman_decoder.h"
+
+namespace Zivi::Imaging {
+
+const std::uint8_t kNaturalOrder[64 + 16] = {
+    0,  1,  8,  16, 9,  2,  3,  10, 17, 24, 32, 25, 18, 11, 4,  5,
+    12, 19, 26, 33, 40, 48, 41, 34, 27, 20, 13, 6,  7,  14, 21, 28,
+    35, 42, 49, 56, 57, 50, 43, 36, 29, 22, 15, 23, 30, 37, 44, 51,
+    58, 59, 52, 45, 38, 31, 39, 46, 53, 60, 61, 54, 47, 55, 62, 63,
+    63, 63, 63, 63, 63, 63, 63, 63, 63, 63, 63, 63, 63, 63, 63, 63};
+
+bool BuildHuffmanTable(const std::uint8_t counts[16], const std::uint8_t *symbols, bool dc,
+                       HuffmanTable &table)
+{
+    int total = 0;
+    for (int i = 0; i < 16; ++i) total += counts[i];
+    if (total > 256) return false;
+
+    std::memset(&table, 0, sizeof(table));
+    std::memcpy(table.symbols, symbols, static_cast<std::size_t>(total));
+    if (dc) {
+        for (int i = 0; i < total; ++i)
+            if (symbols[i] > 15) return false;
+    }
+
+    // Canonical codes (T.81 Annex C), checked so that no length overflows.
+    std::int32_t code = 0;
+    int index = 0;
+    for (int length = 1; length <= 16; ++length) {
+        const int count = counts[length - 1];
+        table.valueOffset[length] = index - code;
+        for (int i = 0; i < count; ++i, ++index, ++code) {
+            if (code >= (1 << length)) return false; // more codes than this length holds
+            if (length <= HuffmanTable::kFastBits) {
+                const int shift = HuffmanTable::kFastBits - length;
+                const int first = code << shift;
+                for (int fill = 0; fill < (1 << shift); ++fill)
+                    table.fast[first + fill] = static_cast<std::uint16_t>((length << 8) | symbols[index]);
+            }
+        }
+        table.maxCode[length] = count ? code - 1 : -1;
+        // The all-ones code of a length is reserved.
+        if (count != 0 && code >= (1 << length)) return false;
+        code <<= 1;
+    }
+    table.maxCode[17] = 0x7FFFFFFF; // stops the slow search
+
+    if (!dc) {
+        constexpr int bits = HuffmanTable::kFastBits;
+        for (int look = 0; look < (1 << bits); ++look) {
+            const int entry = table.fast[look];
+            if (entry == 0) continue;
+            const int length = entry >> 8;
+            const int run = (entry >> 4) & 15;
+            const int size = entry & 15;
+            if (size == 0 || length + size > bits) continue;
+            const std::uint32_t valueBits = (static_cast<std::uint32_t>(look) >> (bits - length - size)) & ((1u << size) - 1);
+            const int value = ExtendValue(valueBits, size);
+            table.fastAc[look] = static_cast<std::int32_t>(static_cast<std::uint32_t>(value) << 16)
+                | (run << 8) | (length + size);
+        }
+    }
+    return true;
+}
+
+void BitReader::FillSlow()
+{
+    while (m_count <= 56) {
+        std::uint32_t byte = 0;
+        if (!m_atMarker && m_position < m_end) {
+            byte = *m_position;
+            if (byte == 0xFF) {
+                // 0xFF 0x00 is a data byte; 0xFF fill bytes may precede a marker.
+                const std::uint8_t *next = m_position + 1;
+                while (next < m_end && *next == 0xFF) ++next;
+                if (next < m_end && *next == 0x00) {
+                    m_position = next + 1;
+                } else {
+                    m_atMarker = true; // a marker, or the input ended inside one
+                    m_position = next - 1; // the last 0xFF before the marker code
+                    byte = 0;
+                }
+            } else {
+                ++m_position;
+            }
+        }
+        m_bits |= static_cast<std::uint64_t>(byte) << (56 - m_count);
+        m_count += 8;
+    }
+}
+
+int BitReader::DecodeSymbolSlow(const HuffmanTable &table)
+{
+    int length = HuffmanTable::kFastBits + 1;
+    std::int32_t code = static_cast<std::int32_t>(Peek(length));
+    while (length <= 16 && code > table.maxCode[length]) {
+        ++length;
+        code = static_cast<std::int32_t>(Peek(length));
+    }
+    if (length > 16) {
+        // No code matches: corrupt data. Consume the bits and decode as 0.
+        Skip(16);
+        return 0;
+    }
+    Skip(length);
+    return table.symbols[(code + table.valueOffset[length]) & 0xFF];
+}
+
+} // namespace Zivi::Imaging

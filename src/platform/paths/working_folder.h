@@ -1,0 +1,27 @@
+// The program's working folder "QuarvelSoftware" inside the private temporary folder: it
+// holds temporary files, such as the pictures of cut-out selections, while the program runs
+// and is deleted at exit.
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+
+namespace Zivi {
+
+inline constexpr const char *kWorkingFolderName = "QuarvelSoftware";
+// The longest path the working folder may have, closing "/" included.
+inline constexpr int kMaxWorkingFolderPath = 260;
+
+// The folder's path with a closing "/", or an empty text when the private temporary folder
+// cannot be had or the path would be longer than kMaxWorkingFolderPath. Not created here.
+QString WorkingFolderPath();
+
+// The working folder (created when missing) followed by the selection image name of the
+// local time; empty when the folder cannot be had or made.
+QString SelectionImagePath(const QDateTime &localTime);
+
+// Deletes the folder with everything in it. Symbolic links inside are removed, never
+// followed, so nothing outside the folder is touched. True when nothing is left.
+bool DeleteWorkingFolder();
+
+} // namespace Zivi
