@@ -20,15 +20,22 @@ std::vector<QString> PathsOf(const std::vector<CameraDevicePtr> &cameras)
     return paths;
 }
 
+// The watch lives on the context it was added on, which need not be the global default.
+void RemoveWatch(GstDeviceMonitor *monitor)
+{
+    GstBus *bus = gst_device_monitor_get_bus(monitor);
+    gst_bus_remove_watch(bus);
+    gst_object_unref(bus);
+}
+
 } // namespace
 
 CameraMonitor::~CameraMonitor()
 {
-    if (m_watch) g_source_remove(m_watch);
-    if (m_monitor) {
-        gst_device_monitor_stop(m_monitor);
-        gst_object_unref(m_monitor);
-    }
+    if (!m_monitor) return;
+    gst_device_monitor_stop(m_monitor);
+    RemoveWatch(m_monitor);
+    gst_object_unref(m_monitor);
 }
 
 bool CameraMonitor::Start()
@@ -49,13 +56,11 @@ bool CameraMonitor::Start()
     // that the V4L2 copy of a camera is the one kept.
     gst_device_monitor_set_show_all_devices(m_monitor, TRUE);
     GstBus *bus = gst_device_monitor_get_bus(m_monitor);
-    m_watch
-        = gst_bus_add_watch(bus, reinterpret_cast<GstBusFunc>(&CameraMonitor::OnBusMessage), this);
+    gst_bus_add_watch(bus, &CameraMonitor::OnBusMessage, this);
     gst_object_unref(bus);
     if (!gst_device_monitor_start(m_monitor)) {
         Zivi::WriteLog("%s:%d:the camera monitor did not start", __FILE__, __LINE__);
-        if (m_watch) g_source_remove(m_watch);
-        m_watch = 0;
+        RemoveWatch(m_monitor);
         gst_object_unref(m_monitor);
         m_monitor = nullptr;
         return false;

@@ -46,7 +46,6 @@ private:
     static int OnBusMessage(GstBus *bus, GstMessage *message, void *self);
 
     GstDeviceMonitor *m_monitor = nullptr;
-    unsigned m_watch = 0;
     bool m_startTried = false;
     // The paths the last change was judged against: a device message that leaves them as
     // they were (another provider's copy of a listed camera, a non-camera source) is no

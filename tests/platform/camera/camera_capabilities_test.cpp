@@ -11,6 +11,8 @@ struct CapsCase {
     const char *name;
     const char *caps;
     std::vector<CameraCapability> expected;
+
+    friend void PrintTo(const CapsCase &c, std::ostream *os) { *os << c.name; }
 };
 
 class CapabilitiesFromCapsTest : public ::testing::TestWithParam<CapsCase> {

@@ -9,13 +9,13 @@
 
 #include <gtest/gtest.h>
 
-#include "fake_devices.h"
+#include "fake_camera_devices.h"
 
 namespace Platform {
 namespace {
 
-using fake_devices::MakeDevice;
-using fake_devices::Provider;
+using fake_camera_devices::MakeDevice;
+using fake_camera_devices::Provider;
 
 constexpr char kJpegCaps[] = "image/jpeg, width=640, height=480, framerate=30/1";
 
@@ -110,6 +110,8 @@ struct MergeCase {
     const char *name;
     std::vector<std::pair<Provider, const char *>> devices; // provider and node
     std::vector<std::pair<const char *, bool>> expected; // node and whether V4L2 listed it
+
+    friend void PrintTo(const MergeCase &c, std::ostream *os) { *os << c.name; }
 };
 
 class MergeSameCamerasTest : public ::testing::TestWithParam<MergeCase> {

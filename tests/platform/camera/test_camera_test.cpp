@@ -205,6 +205,8 @@ struct FormatCase {
     int width;
     int height;
     int rate;
+
+    friend void PrintTo(const FormatCase &c, std::ostream *os) { *os << c.name; }
 };
 
 class TestCameraFormatTest : public TestCameraTest,

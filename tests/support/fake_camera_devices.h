@@ -8,7 +8,7 @@
 #include <initializer_list>
 #include <utility>
 
-namespace fake_devices {
+namespace fake_camera_devices {
 
 enum class Provider { V4l2, PipeWire, Other };
 
@@ -47,4 +47,4 @@ inline GstDevice *MakeDevice(Provider provider, const char *name, const char *ca
     return GST_DEVICE(gst_object_ref_sink(device));
 }
 
-} // namespace fake_devices
+} // namespace fake_camera_devices
