@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <limits>
 
 namespace {
@@ -40,6 +41,11 @@ TEST(BrightnessScale, PercentToValueAndDisplay)
         const std::int32_t value = BrightnessFromPercent(c.minimum, c.maximum, c.percent);
         EXPECT_EQ(value, c.value);
         EXPECT_EQ(BrightnessDisplayText(c.minimum, c.maximum, value).toStdString(), c.display);
+        // The figure itself, as C's "%.1f" shows it: a snapped zero has no sign.
+        char text[16];
+        std::snprintf(text, sizeof text, "%.1f",
+            static_cast<double>(BrightnessDisplayValue(c.minimum, c.maximum, value)));
+        EXPECT_STREQ(text, c.display);
     }
 }
 
