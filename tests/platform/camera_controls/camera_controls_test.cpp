@@ -310,35 +310,47 @@ TEST_F(CameraControlsTest, ZoomPressGoesToTheExtensionUnitOfTheSet)
     EXPECT_EQ(LogText(), "");
 }
 
-// The node's own video-control interface decides between two cameras of one device.
-TEST_F(CameraControlsTest, ExtensionUnitOfTheNodesOwnCamera)
+// The unit is the one carrying the set's GUID in the node's own video-control interface;
+// without one the node number is taken, and the log says so.
+TEST_F(CameraControlsTest, ExtensionUnitIsFoundByTheSetsGuid)
 {
-    SetUsbDevice(UvcDescriptors::TwoCameras(), "03\n");
-    Install({ kBrightness }, { 4, 6 });
-    auto controls = Opened();
-    std::uint32_t command = 0x10000A2;
-    EXPECT_EQ(
-        controls->ExtensionUnitRequest(kZoomSet, 19, 2, &command, sizeof command, false), S_OK);
-    EXPECT_THAT(
-        FakeV4l2::Requests(), ElementsAre("XU unit=6 selector=19 SET_CUR size=4 data=a2 00 00 01"));
-}
-
-// Without a matching unit the node number is the unit, and the log says so.
-TEST_F(CameraControlsTest, UnknownSetFallsBackToTheNodeAndLogs)
-{
-    SetUsbDevice(UvcDescriptors::Join({ UvcDescriptors::Device(), UvcDescriptors::Configuration(2),
-                     UvcDescriptors::CameraControlInterface(
-                         1, { UvcDescriptors::ExtensionUnit(3, UvcDescriptors::kOtherGuid) }) }),
-        "01\n");
-    Install({ kBrightness }, { 2, 3 });
-    auto controls = Opened();
-    std::uint32_t command = 0x10000A1;
-    EXPECT_EQ(
-        controls->ExtensionUnitRequest(kZoomSet, 19, 2, &command, sizeof command, false), S_OK);
-    EXPECT_THAT(
-        FakeV4l2::Requests(), ElementsAre("XU unit=2 selector=19 SET_CUR size=4 data=a1 00 00 01"));
-    EXPECT_THAT(LogText(),
-        HasSubstr("no unit {63610682-5070-49AB-B8CC-B3855E8D221D} on " + NodePath() + ", node 2"));
+    using namespace UvcDescriptors;
+    struct Case {
+        const char *name;
+        Bytes descriptors;
+        std::string interfaceNumber;
+        const char *sent;
+        bool logged;
+    };
+    const Case cases[] = {
+        { "document camera", DocumentCamera(), "01\n",
+            "XU unit=4 selector=19 SET_CUR size=4 data=a2 00 00 01", false },
+        { "second camera of two", TwoCameras(), "03\n",
+            "XU unit=6 selector=19 SET_CUR size=4 data=a2 00 00 01", false },
+        { "no unit with the GUID",
+            Join({ Device(), Configuration(2),
+                CameraControlInterface(1, { ExtensionUnit(3, kOtherGuid) }) }),
+            "01\n", "XU unit=2 selector=19 SET_CUR size=4 data=a2 00 00 01", true },
+        { "no descriptors", {}, "01\n", "XU unit=2 selector=19 SET_CUR size=4 data=a2 00 00 01",
+            true },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(QString::fromStdString(root_ + "/state/docuvio-pro/QuarvelSoftLog.txt"));
+        SetUsbDevice(c.descriptors, c.interfaceNumber);
+        Install({ kBrightness }, { 2, 4, 6 });
+        auto controls = Opened();
+        std::uint32_t command = 0x10000A2;
+        EXPECT_EQ(
+            controls->ExtensionUnitRequest(kZoomSet, 19, 2, &command, sizeof command, false), S_OK);
+        EXPECT_THAT(FakeV4l2::Requests(), ElementsAre(c.sent));
+        const std::string fallback
+            = "no unit {63610682-5070-49AB-B8CC-B3855E8D221D} on " + NodePath() + ", node 2";
+        if (c.logged)
+            EXPECT_THAT(LogText(), HasSubstr(fallback));
+        else
+            EXPECT_EQ(LogText(), "");
+    }
 }
 
 TEST_F(CameraControlsTest, ExtensionUnitRequestsOutsideTheQueryAreRefused)
