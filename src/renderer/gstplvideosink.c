@@ -48,6 +48,7 @@ static void gst_pl_video_sink_set_property (GObject * object, guint prop_id,
     const GValue * value, GParamSpec * pspec);
 static void gst_pl_video_sink_get_property (GObject * object, guint prop_id,
     GValue * value, GParamSpec * pspec);
+static void gst_pl_video_sink_constructed (GObject * object);
 static void gst_pl_video_sink_finalize (GObject * object);
 static gboolean gst_pl_video_sink_stop (GstBaseSink * base_sink);
 static gboolean gst_pl_video_sink_set_info (GstVideoSink * video_sink,
@@ -76,6 +77,7 @@ gst_pl_video_sink_class_init (GstPlVideoSinkClass * klass)
 
   gobject_class->set_property = gst_pl_video_sink_set_property;
   gobject_class->get_property = gst_pl_video_sink_get_property;
+  gobject_class->constructed = gst_pl_video_sink_constructed;
   gobject_class->finalize = gst_pl_video_sink_finalize;
 
   /**
@@ -161,9 +163,17 @@ gst_pl_video_sink_init (GstPlVideoSink * self)
 {
   g_mutex_init (&self->callback_lock);
   gst_video_info_init (&self->info);
+}
+
+static void
+gst_pl_video_sink_constructed (GObject * object)
+{
+  G_OBJECT_CLASS (parent_class)->constructed (object);
+
   /* Each frame reaches the call-back once, when it is played: not a second time as the
-   * picture shown while paused. */
-  g_object_set (self, "show-preroll-frame", FALSE, NULL);
+   * picture shown while paused. (A construct property of the base class, so it is set
+   * here, after construction, rather than in init.) */
+  g_object_set (object, "show-preroll-frame", FALSE, NULL);
 }
 
 /* Stores a copy of callback (NULL or no buffer function: none) and releases the one it
