@@ -45,8 +45,9 @@ typedef struct PlVideoFrameCallback {
 #define PLVIDEOR_PROP_FRAME_CALLBACK "frame-callback"
 
 /* Read-only GstCaps property: the format the sink pad is connected with (format, width,
- * height, framerate), NULL before negotiation and after the element stops. It is notified
- * ("notify::connected-caps") on the streaming thread when the format is set. */
+ * height, framerate), NULL before negotiation and after the element stops. Each change is
+ * notified ("notify::connected-caps"): on the streaming thread when the format is set, on the
+ * thread that stops the pipeline when it is cleared. */
 #define PLVIDEOR_PROP_CONNECTED_CAPS "connected-caps"
 
 /* Pointer property: the program's video window. It is only stored and read back: the program
