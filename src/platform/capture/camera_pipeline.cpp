@@ -14,225 +14,226 @@
 #include "base/log.h"
 
 namespace Platform {
+
 namespace {
 
-    // The MJPG decoder, chosen by bench/capture/camera_pipeline_bench on 1080p frames: jpegdec
-    // (I420) then videoconvert to BGRx takes about 5.5 ms of processor time a frame, against 7.6
-    // (4:2:0) to 11 ms (4:2:2) for avdec_mjpeg then videoconvert. jpegdec does not write BGRx
-    // itself for YCbCr pictures.
-    constexpr const char *kDecoder = "jpegdec";
+// The MJPG decoder, chosen by bench/capture/camera_pipeline_bench on 1080p frames: jpegdec
+// (I420) then videoconvert to BGRx takes about 5.5 ms of processor time a frame, against 7.6
+// (4:2:0) to 11 ms (4:2:2) for avdec_mjpeg then videoconvert. jpegdec does not write BGRx
+// itself for YCbCr pictures.
+constexpr const char *kDecoder = "jpegdec";
 
-    // How long Start waits for the camera to stream or fail.
-    constexpr auto kStartTimeout = std::chrono::seconds(5);
+// How long Start waits for the camera to stream or fail.
+constexpr auto kStartTimeout = std::chrono::seconds(5);
 
-    void Trace(const char *operation, const char *message, HRESULT hr)
+void Trace(const char *operation, const char *message, HRESULT hr)
+{
+    Zivi::WriteLog(" *** CCpatureDevice::%s %s %d ", operation, message, hr);
+}
+
+// "element: message (last line of the details)" for an error, a short text for the end of
+// the stream. The last line of the details holds the flow's reason ("not-negotiated").
+std::string MessageText(GstMessage *message)
+{
+    const char *from = GST_MESSAGE_SRC(message) ? GST_MESSAGE_SRC_NAME(message) : "pipeline";
+    if (GST_MESSAGE_TYPE(message) != GST_MESSAGE_ERROR)
+        return std::string(from) + ": the stream ended";
+    GError *error = nullptr;
+    gchar *details = nullptr;
+    gst_message_parse_error(message, &error, &details);
+    std::string text = std::string(from) + ": " + (error ? error->message : "error");
+    if (details) {
+        const char *lastLine = std::strrchr(details, '\n');
+        text += std::string(" (") + (lastLine ? lastLine + 1 : details) + ")";
+    }
+    if (error) g_error_free(error);
+    g_free(details);
+    return text;
+}
+
+GstPad *FirstSourcePad(GstElement *element)
+{
+    if (GstPad *pad = gst_element_get_static_pad(element, "src")) return pad;
+    GstPad *found = nullptr;
+    GstIterator *pads = gst_element_iterate_src_pads(element);
+    GValue item = G_VALUE_INIT;
+    if (gst_iterator_next(pads, &item) == GST_ITERATOR_OK)
+        found = GST_PAD(gst_object_ref(g_value_get_object(&item)));
+    g_value_unset(&item);
+    gst_iterator_free(pads);
+    return found;
+}
+
+// True when the source, opened, offers MJPG in any size.
+bool OffersMjpg(GstElement *source)
+{
+    GstPad *pad = FirstSourcePad(source);
+    if (!pad) return false;
+    GstCaps *offered = gst_pad_query_caps(pad, nullptr);
+    GstCaps *mjpg = gst_caps_new_empty_simple("image/jpeg");
+    const bool offers = gst_caps_can_intersect(offered, mjpg);
+    gst_caps_unref(mjpg);
+    gst_caps_unref(offered);
+    gst_object_unref(pad);
+    return offers;
+}
+
+// What the streaming threads reach: the frame handler and the outcome of a start. The
+// elements' callbacks each hold a reference, so a late call never meets a freed object.
+struct CameraStream {
+    enum class Outcome { Waiting, Streaming, Failed };
+
+    // Frames pass only between a successful start's format report and the next stop.
+    std::atomic<bool> passing { false };
+    std::mutex handlerLock; // held while the handler runs
+    CameraPipeline::FrameHandler handler;
+    std::vector<std::uint8_t> packed; // rows without padding; used under handlerLock
+
+    std::mutex startLock;
+    std::condition_variable startChanged;
+    Outcome outcome = Outcome::Failed;
+    CameraStreamFormat format;
+    std::string reason;
+
+    void SetHandler(CameraPipeline::FrameHandler next)
     {
-        Zivi::WriteLog(" *** CCpatureDevice::%s %s %d ", operation, message, hr);
+        std::lock_guard guard(handlerLock);
+        handler = std::move(next);
     }
 
-    // "element: message (last line of the details)" for an error, a short text for the end of
-    // the stream. The last line of the details holds the flow's reason ("not-negotiated").
-    std::string MessageText(GstMessage *message)
+    void BeginStart()
     {
-        const char *from = GST_MESSAGE_SRC(message) ? GST_MESSAGE_SRC_NAME(message) : "pipeline";
-        if (GST_MESSAGE_TYPE(message) != GST_MESSAGE_ERROR)
-            return std::string(from) + ": the stream ended";
-        GError *error = nullptr;
-        gchar *details = nullptr;
-        gst_message_parse_error(message, &error, &details);
-        std::string text = std::string(from) + ": " + (error ? error->message : "error");
-        if (details) {
-            const char *lastLine = std::strrchr(details, '\n');
-            text += std::string(" (") + (lastLine ? lastLine + 1 : details) + ")";
+        std::lock_guard guard(startLock);
+        outcome = Outcome::Waiting;
+        reason.clear();
+    }
+
+    void Negotiated(GstCaps *caps)
+    {
+        GstVideoInfo info;
+        if (!gst_video_info_from_caps(&info, caps)) return;
+        std::lock_guard guard(startLock);
+        if (outcome != Outcome::Waiting) return;
+        format.width = GST_VIDEO_INFO_WIDTH(&info);
+        format.height = GST_VIDEO_INFO_HEIGHT(&info);
+        const int numerator = GST_VIDEO_INFO_FPS_N(&info);
+        const int denominator = GST_VIDEO_INFO_FPS_D(&info);
+        format.frameInterval = numerator > 0
+            ? std::int64_t(gst_util_uint64_scale_int(10000000, denominator, numerator))
+            : 0;
+        outcome = Outcome::Streaming;
+        startChanged.notify_all();
+    }
+
+    void Failed(std::string why)
+    {
+        std::lock_guard guard(startLock);
+        if (outcome != Outcome::Waiting) return;
+        reason = std::move(why);
+        outcome = Outcome::Failed;
+        startChanged.notify_all();
+    }
+
+    Outcome WaitForStart(CameraStreamFormat *streamed, std::string *why)
+    {
+        std::unique_lock guard(startLock);
+        if (!startChanged.wait_for(
+                guard, kStartTimeout, [this] { return outcome != Outcome::Waiting; })) {
+            outcome = Outcome::Failed;
+            reason = "the camera sent no picture in time";
         }
-        if (error) g_error_free(error);
-        g_free(details);
-        return text;
+        *streamed = format;
+        *why = reason;
+        return outcome;
     }
 
-    GstPad *FirstSourcePad(GstElement *element)
+    void Deliver(GstElement *sink, GstSample *sample)
     {
-        if (GstPad *pad = gst_element_get_static_pad(element, "src")) return pad;
-        GstPad *found = nullptr;
-        GstIterator *pads = gst_element_iterate_src_pads(element);
-        GValue item = G_VALUE_INIT;
-        if (gst_iterator_next(pads, &item) == GST_ITERATOR_OK)
-            found = GST_PAD(gst_object_ref(g_value_get_object(&item)));
-        g_value_unset(&item);
-        gst_iterator_free(pads);
-        return found;
-    }
-
-    // True when the source, opened, offers MJPG in any size.
-    bool OffersMjpg(GstElement *source)
-    {
-        GstPad *pad = FirstSourcePad(source);
-        if (!pad) return false;
-        GstCaps *offered = gst_pad_query_caps(pad, nullptr);
-        GstCaps *mjpg = gst_caps_new_empty_simple("image/jpeg");
-        const bool offers = gst_caps_can_intersect(offered, mjpg);
-        gst_caps_unref(mjpg);
-        gst_caps_unref(offered);
-        gst_object_unref(pad);
-        return offers;
-    }
-
-    // What the streaming threads reach: the frame handler and the outcome of a start. The
-    // elements' callbacks each hold a reference, so a late call never meets a freed object.
-    struct CameraStream {
-        enum class Outcome { Waiting, Streaming, Failed };
-
-        // Frames pass only between a successful start's format report and the next stop.
-        std::atomic<bool> passing { false };
-        std::mutex handlerLock; // held while the handler runs
-        CameraPipeline::FrameHandler handler;
-        std::vector<std::uint8_t> packed; // rows without padding; used under handlerLock
-
-        std::mutex startLock;
-        std::condition_variable startChanged;
-        Outcome outcome = Outcome::Failed;
-        CameraStreamFormat format;
-        std::string reason;
-
-        void SetHandler(CameraPipeline::FrameHandler next)
+        if (!passing.load()) return;
+        GstBuffer *buffer = gst_sample_get_buffer(sample);
+        GstCaps *caps = gst_sample_get_caps(sample);
+        GstVideoInfo info;
+        if (!buffer || !caps || !gst_video_info_from_caps(&info, caps)
+            || GST_VIDEO_INFO_FORMAT(&info) != GST_VIDEO_FORMAT_BGRx)
+            return;
+        // Maps through the buffer's video meta when it has one, so a decoder's padded row
+        // stride is honoured.
+        GstVideoFrame mapped;
+        if (!gst_video_frame_map(&mapped, &info, buffer, GST_MAP_READ)) return;
+        CameraFrame frame;
+        frame.width = GST_VIDEO_FRAME_WIDTH(&mapped);
+        frame.height = GST_VIDEO_FRAME_HEIGHT(&mapped);
+        frame.stride = frame.width * 4;
+        frame.length = std::size_t(frame.stride) * std::size_t(frame.height);
+        frame.captureTime = CaptureTime(sink, sample, buffer);
+        const int stride = GST_VIDEO_FRAME_PLANE_STRIDE(&mapped, 0);
+        const auto *rows
+            = static_cast<const std::uint8_t *>(GST_VIDEO_FRAME_PLANE_DATA(&mapped, 0));
         {
             std::lock_guard guard(handlerLock);
-            handler = std::move(next);
-        }
-
-        void BeginStart()
-        {
-            std::lock_guard guard(startLock);
-            outcome = Outcome::Waiting;
-            reason.clear();
-        }
-
-        void Negotiated(GstCaps *caps)
-        {
-            GstVideoInfo info;
-            if (!gst_video_info_from_caps(&info, caps)) return;
-            std::lock_guard guard(startLock);
-            if (outcome != Outcome::Waiting) return;
-            format.width = GST_VIDEO_INFO_WIDTH(&info);
-            format.height = GST_VIDEO_INFO_HEIGHT(&info);
-            const int numerator = GST_VIDEO_INFO_FPS_N(&info);
-            const int denominator = GST_VIDEO_INFO_FPS_D(&info);
-            format.frameInterval = numerator > 0
-                ? std::int64_t(gst_util_uint64_scale_int(10000000, denominator, numerator))
-                : 0;
-            outcome = Outcome::Streaming;
-            startChanged.notify_all();
-        }
-
-        void Failed(std::string why)
-        {
-            std::lock_guard guard(startLock);
-            if (outcome != Outcome::Waiting) return;
-            reason = std::move(why);
-            outcome = Outcome::Failed;
-            startChanged.notify_all();
-        }
-
-        Outcome WaitForStart(CameraStreamFormat *streamed, std::string *why)
-        {
-            std::unique_lock guard(startLock);
-            if (!startChanged.wait_for(
-                    guard, kStartTimeout, [this] { return outcome != Outcome::Waiting; })) {
-                outcome = Outcome::Failed;
-                reason = "the camera sent no picture in time";
-            }
-            *streamed = format;
-            *why = reason;
-            return outcome;
-        }
-
-        void Deliver(GstElement *sink, GstSample *sample)
-        {
-            if (!passing.load()) return;
-            GstBuffer *buffer = gst_sample_get_buffer(sample);
-            GstCaps *caps = gst_sample_get_caps(sample);
-            GstVideoInfo info;
-            if (!buffer || !caps || !gst_video_info_from_caps(&info, caps)
-                || GST_VIDEO_INFO_FORMAT(&info) != GST_VIDEO_FORMAT_BGRx)
-                return;
-            // Maps through the buffer's video meta when it has one, so a decoder's padded row
-            // stride is honoured.
-            GstVideoFrame mapped;
-            if (!gst_video_frame_map(&mapped, &info, buffer, GST_MAP_READ)) return;
-            CameraFrame frame;
-            frame.width = GST_VIDEO_FRAME_WIDTH(&mapped);
-            frame.height = GST_VIDEO_FRAME_HEIGHT(&mapped);
-            frame.stride = frame.width * 4;
-            frame.length = std::size_t(frame.stride) * std::size_t(frame.height);
-            frame.captureTime = CaptureTime(sink, sample, buffer);
-            const int stride = GST_VIDEO_FRAME_PLANE_STRIDE(&mapped, 0);
-            const auto *rows
-                = static_cast<const std::uint8_t *>(GST_VIDEO_FRAME_PLANE_DATA(&mapped, 0));
-            {
-                std::lock_guard guard(handlerLock);
-                if (handler && passing.load()) {
-                    frame.pixels = rows;
-                    if (stride != frame.stride) {
-                        packed.resize(frame.length);
-                        for (int y = 0; y < frame.height; ++y)
-                            std::memcpy(&packed[std::size_t(y) * std::size_t(frame.stride)],
-                                rows + std::ptrdiff_t(y) * stride, std::size_t(frame.stride));
-                        frame.pixels = packed.data();
-                    }
-                    handler(frame);
+            if (handler && passing.load()) {
+                frame.pixels = rows;
+                if (stride != frame.stride) {
+                    packed.resize(frame.length);
+                    for (int y = 0; y < frame.height; ++y)
+                        std::memcpy(&packed[std::size_t(y) * std::size_t(frame.stride)],
+                            rows + std::ptrdiff_t(y) * stride, std::size_t(frame.stride));
+                    frame.pixels = packed.data();
                 }
+                handler(frame);
             }
-            gst_video_frame_unmap(&mapped);
         }
-
-        static std::int64_t CaptureTime(GstElement *sink, GstSample *sample, GstBuffer *buffer)
-        {
-            const GstClockTime pts = GST_BUFFER_PTS(buffer);
-            if (!GST_CLOCK_TIME_IS_VALID(pts)) return -1;
-            const GstSegment *segment = gst_sample_get_segment(sample);
-            const GstClockTime running = segment && segment->format == GST_FORMAT_TIME
-                ? gst_segment_to_running_time(segment, GST_FORMAT_TIME, pts)
-                : pts;
-            if (!GST_CLOCK_TIME_IS_VALID(running)) return -1;
-            return std::int64_t(running + gst_element_get_base_time(sink));
-        }
-    };
-
-    using StreamRef = std::shared_ptr<CameraStream>;
-
-    void ReleaseStreamRef(gpointer data)
-    {
-        delete static_cast<StreamRef *>(data);
+        gst_video_frame_unmap(&mapped);
     }
 
-    GstFlowReturn OnNewSample(GstAppSink *sink, gpointer data)
+    static std::int64_t CaptureTime(GstElement *sink, GstSample *sample, GstBuffer *buffer)
     {
-        GstSample *sample = gst_app_sink_pull_sample(sink);
-        if (!sample) return GST_FLOW_FLUSHING;
-        (*static_cast<StreamRef *>(data))->Deliver(GST_ELEMENT(sink), sample);
-        gst_sample_unref(sample);
-        return GST_FLOW_OK;
+        const GstClockTime pts = GST_BUFFER_PTS(buffer);
+        if (!GST_CLOCK_TIME_IS_VALID(pts)) return -1;
+        const GstSegment *segment = gst_sample_get_segment(sample);
+        const GstClockTime running = segment && segment->format == GST_FORMAT_TIME
+            ? gst_segment_to_running_time(segment, GST_FORMAT_TIME, pts)
+            : pts;
+        if (!GST_CLOCK_TIME_IS_VALID(running)) return -1;
+        return std::int64_t(running + gst_element_get_base_time(sink));
     }
+};
 
-    GstPadProbeReturn OnOutputEvent(GstPad *, GstPadProbeInfo *info, gpointer data)
-    {
-        GstEvent *event = GST_PAD_PROBE_INFO_EVENT(info);
-        if (GST_EVENT_TYPE(event) == GST_EVENT_CAPS) {
-            GstCaps *caps = nullptr;
-            gst_event_parse_caps(event, &caps);
-            (*static_cast<StreamRef *>(data))->Negotiated(caps);
-        }
-        return GST_PAD_PROBE_OK;
-    }
+using StreamRef = std::shared_ptr<CameraStream>;
 
-    // On the posting thread: an error or the end of the stream ends a start that is waiting.
-    GstBusSyncReply OnSyncMessage(GstBus *, GstMessage *message, gpointer data)
-    {
-        const GstMessageType type = GST_MESSAGE_TYPE(message);
-        if (type == GST_MESSAGE_ERROR || type == GST_MESSAGE_EOS)
-            (*static_cast<StreamRef *>(data))->Failed(MessageText(message));
-        return GST_BUS_PASS;
+void ReleaseStreamRef(gpointer data)
+{
+    delete static_cast<StreamRef *>(data);
+}
+
+GstFlowReturn OnNewSample(GstAppSink *sink, gpointer data)
+{
+    GstSample *sample = gst_app_sink_pull_sample(sink);
+    if (!sample) return GST_FLOW_FLUSHING;
+    (*static_cast<StreamRef *>(data))->Deliver(GST_ELEMENT(sink), sample);
+    gst_sample_unref(sample);
+    return GST_FLOW_OK;
+}
+
+GstPadProbeReturn OnOutputEvent(GstPad *, GstPadProbeInfo *info, gpointer data)
+{
+    GstEvent *event = GST_PAD_PROBE_INFO_EVENT(info);
+    if (GST_EVENT_TYPE(event) == GST_EVENT_CAPS) {
+        GstCaps *caps = nullptr;
+        gst_event_parse_caps(event, &caps);
+        (*static_cast<StreamRef *>(data))->Negotiated(caps);
     }
+    return GST_PAD_PROBE_OK;
+}
+
+// On the posting thread: an error or the end of the stream ends a start that is waiting.
+GstBusSyncReply OnSyncMessage(GstBus *, GstMessage *message, gpointer data)
+{
+    const GstMessageType type = GST_MESSAGE_TYPE(message);
+    if (type == GST_MESSAGE_ERROR || type == GST_MESSAGE_EOS)
+        (*static_cast<StreamRef *>(data))->Failed(MessageText(message));
+    return GST_BUS_PASS;
+}
 
 } // namespace
 
@@ -451,7 +452,10 @@ HRESULT CameraPipeline::Impl::BuildPreviewLocked()
     GstElement *sink = MakeRenderer();
     usesRenderer = sink != nullptr;
     if (!sink) sink = MakeGrabber();
-    if (!sink) return fail("Can't create NullRender  instance, Error=");
+    if (!sink) { // traced by MakeGrabber
+        TearDownLocked();
+        return E_FAIL;
+    }
     previewElements.push_back(sink);
     chain.push_back(sink);
 
@@ -473,12 +477,11 @@ HRESULT CameraPipeline::Impl::StartLocked()
     if (state != State::PreviewBuilt) return E_FAIL;
 
     stream->BeginStart();
-    CameraStreamFormat streamed;
-    std::string reason;
-    CameraStream::Outcome outcome = CameraStream::Outcome::Failed;
     if (gst_element_set_state(pipeline, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE)
         stream->Failed("the pipeline cannot play");
-    outcome = stream->WaitForStart(&streamed, &reason);
+    CameraStreamFormat streamed;
+    std::string reason;
+    const auto outcome = stream->WaitForStart(&streamed, &reason);
     if (outcome != CameraStream::Outcome::Streaming) {
         gst_element_set_state(pipeline, GST_STATE_NULL);
         Trace("StartPreview", " Cannot run preview graph,Error:", E_FAIL);
