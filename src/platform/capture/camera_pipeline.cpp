@@ -18,9 +18,9 @@ namespace Platform {
 namespace {
 
 // The MJPG decoder, chosen by bench/capture/camera_pipeline_bench on 1080p frames: jpegdec
-// (I420) then videoconvert to BGRx takes about 5.5 ms of processor time a frame, against 7.6
-// (4:2:0) to 11 ms (4:2:2) for avdec_mjpeg then videoconvert. jpegdec does not write BGRx
-// itself for YCbCr pictures.
+// (I420) then videoconvert to BGRx takes 5 to 6 ms of processor time a frame, avdec_mjpeg then
+// videoconvert 7.4 (4:2:0) to 9.5-11 ms (4:2:2). jpegdec does not write BGRx itself for YCbCr
+// pictures.
 constexpr const char *kDecoder = "jpegdec";
 
 // How long Start waits for the camera to stream or fail.
