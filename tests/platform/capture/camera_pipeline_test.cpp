@@ -10,6 +10,7 @@
 #include <gst/video/video.h>
 
 #include "camera_test_support.h"
+#include "platform/capture/renderer_attach.h"
 
 namespace {
 
@@ -230,27 +231,9 @@ TEST(CameraPipelineFrames, PaddedRowsArePackedToWidthTimesFour)
                     << "x " << x << " y " << y << " channel " << channel;
 }
 
-// Hands every sample of an appsink standing in for the renderer plug-in to the callback.
-HRESULT AttachAppSinkAsRenderer(GstElement *renderer, CameraPipeline::RendererCallback callback)
-{
-    GstAppSinkCallbacks callbacks {};
-    callbacks.new_sample = [](GstAppSink *sink, gpointer data) {
-        GstSample *sample = gst_app_sink_pull_sample(sink);
-        if (!sample) return GST_FLOW_FLUSHING;
-        (*static_cast<CameraPipeline::RendererCallback *>(data))(sample);
-        gst_sample_unref(sample);
-        return GST_FLOW_OK;
-    };
-    gst_app_sink_set_callbacks(GST_APP_SINK(renderer), &callbacks,
-        new CameraPipeline::RendererCallback(std::move(callback)),
-        [](gpointer data) { delete static_cast<CameraPipeline::RendererCallback *>(data); });
-    return S_OK;
-}
-
 struct RendererCase {
     const char *name;
     const char *factory;
-    HRESULT attachResult;
     int attaches; // calls of the attach function
     bool rendered; // the preview ends in the renderer element
     const char *trace; // a trace line expected, or null for none about the renderer
@@ -265,9 +248,7 @@ TEST_P(CameraPipelineRenderer, FramesArriveThroughTheRendererOrTheAppSink)
     CameraPipeline camera(
         c.factory, [&](GstElement *renderer, CameraPipeline::RendererCallback callback) {
             ++attached;
-            return SUCCEEDED(c.attachResult)
-                ? AttachAppSinkAsRenderer(renderer, std::move(callback))
-                : c.attachResult;
+            return Platform::AttachRendererCallback(renderer, std::move(callback));
         });
     Recorder recorder;
     recorder.Attach(camera);
@@ -277,7 +258,9 @@ TEST_P(CameraPipelineRenderer, FramesArriveThroughTheRendererOrTheAppSink)
     EXPECT_EQ(camera.UsesRenderer(), c.rendered);
     ASSERT_TRUE(recorder.WaitForMoreFrames(2));
     std::vector<std::uint8_t> pixels;
-    EXPECT_EQ(recorder.LastFrame(&pixels).width, 640);
+    const Platform::CameraFrame last = recorder.LastFrame(&pixels);
+    EXPECT_EQ(last.width, 640);
+    EXPECT_GT(last.captureTime, 0);
     ExpectBars(pixels, 640);
     camera.Free();
 
@@ -291,9 +274,11 @@ TEST_P(CameraPipelineRenderer, FramesArriveThroughTheRendererOrTheAppSink)
 
 INSTANTIATE_TEST_SUITE_P(Cases, CameraPipelineRenderer,
     testing::Values(
-        RendererCase { "not_installed", "docuvio-no-such-renderer", S_OK, 0, false, nullptr },
-        RendererCase { "attached", "appsink", S_OK, 1, true, nullptr },
-        RendererCase { "refuses_the_callback", "appsink", E_NOINTERFACE, 1, false,
+        RendererCase { "not_installed", "docuvio-no-such-renderer", 0, false, nullptr },
+        // The plug-in built with the tests, found through the test environment's plug-in path.
+        RendererCase { "the_plugin", Platform::kRendererFactory, 1, true, nullptr },
+        // An element without the renderer's control properties is refused.
+        RendererCase { "not_the_renderer", "appsink", 1, false,
             " *** CCpatureDevice::BuildPreviewGraph VideoRendererControl Can't set call back, "
             "Error= -2147467262 \n" }),
     [](const testing::TestParamInfo<RendererCase> &row) { return row.param.name; });
