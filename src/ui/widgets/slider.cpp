@@ -267,6 +267,10 @@ void Slider::FinishInitialisation()
             kFontStretchNormal, fontSize_, QStringLiteral("en-us"), &textFormat_);
     LayOutTitle();
     if (iconResource_ != 0) SetIconResource(iconResource_);
+    // An icon file given after the initialiser made the render target but before it set the
+    // ready flag was only stored; it is loaded here, so that the track starts after the icon
+    // that is really shown.
+    LoadIconFromFile();
     // The thumb is placed for whatever value was stored before the resources existed.
     thumb_.x = ThumbXForValue(Track(), minimum_, maximum_, value_);
     DrawClientArea();

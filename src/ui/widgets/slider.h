@@ -42,7 +42,7 @@ protected:
     ~Slider() override = default;
 
     HRESULT CreateDeviceResources() override;
-    // Lays out the title and places the thumb for the stored value.
+    // Lays out the title, loads the icon and places the thumb for the stored value.
     void FinishInitialisation() override;
 
 private:
