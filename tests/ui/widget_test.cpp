@@ -40,7 +40,18 @@ protected:
         return widget;
     }
 
+    // Saves a red square picture of side pixels in the test's folder; its path, or an empty
+    // one when it could not be written.
+    QString SaveIcon(int side)
+    {
+        const QString path = iconFolder.path() + QStringLiteral("/icon%1.png").arg(side);
+        QImage picture(side, side, QImage::Format_ARGB32);
+        picture.fill(Qt::red);
+        return picture.save(path) ? path : QString();
+    }
+
     PrivateFolders folders;
+    QTemporaryDir iconFolder;
 };
 
 TEST_F(WidgetTest, ClickIsSentOnReleaseInsideTheButtonEdgesIncluded)
@@ -142,11 +153,8 @@ TEST_F(WidgetTest, IconUsesItsMarginAndTheResizeMarginAfterAResize)
     const float scale = ScreenScaleFactor();
     const float m = 6.0f / scale;
     const float resize = 12.0f / scale;
-    QTemporaryDir folder;
-    const QString icon = folder.path() + QStringLiteral("/icon.png");
-    QImage picture(28, 28, QImage::Format_ARGB32);
-    picture.fill(Qt::red);
-    ASSERT_TRUE(picture.save(icon));
+    const QString icon = SaveIcon(28);
+    ASSERT_FALSE(icon.isEmpty());
 
     ComPtr<IWindow> window;
     ComPtr<Button> button = MakeWidget<Button>(10, 10, 40, 40, &window);
@@ -283,11 +291,8 @@ protected:
 
 TEST_F(WidgetTest, SliderThumbStartsPastAnIconHandedOverDuringStartUp)
 {
-    QTemporaryDir folder;
-    const QString icon = folder.path() + QStringLiteral("/icon.png");
-    QImage picture(24, 24, QImage::Format_ARGB32);
-    picture.fill(Qt::blue);
-    ASSERT_TRUE(picture.save(icon));
+    const QString icon = SaveIcon(24);
+    ASSERT_FALSE(icon.isEmpty());
 
     ComPtr<IWindow> window;
     ComPtr<SliderIconDuringStartUp> slider = MakeWidget<SliderIconDuringStartUp>(
