@@ -50,8 +50,8 @@ void InitDevice(GTypeInstance *instance, gpointer)
     reinterpret_cast<TestCameraDevice *>(instance)->controls
         = new std::shared_ptr<CameraSelfControls>(
             std::make_shared<CameraSelfControls>(std::vector<Control> {
-                { kControlBrightness, { 0, 255, 1, 128 } },
-                { kControlFocusAuto, { 0, 1, 1, 1 } },
+                { CameraControl::Brightness, { 0, 255, 1, 128 } },
+                { CameraControl::FocusAuto, { 0, 1, 1, 1 } },
             }));
 }
 

@@ -4,7 +4,7 @@
 // identifiers 1D6B:0102, MJPG 1920 x 1080, 1280 x 720 and 640 x 480 and YUY2 640 x 480,
 // each at 30 and 15 frames per second, showing SMPTE colour bars with a red square
 // moving along the bottom band. It answers brightness (0..255, 128 at first) and automatic
-// focus (on at first) itself.
+// focus (on at first) itself (camera_self_controls.h).
 //
 // Plugging: when the variable's value contains a "/", it names a control file that the
 // provider reads every 200 ms on the main context: a file whose first word is "unplugged"

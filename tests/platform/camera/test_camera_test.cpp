@@ -66,25 +66,34 @@ TEST_F(TestCameraTest, AnswersBrightnessAndAutoFocusItself)
     CameraSelfControls &controls = *camera->selfControls;
 
     CameraControlRange range;
-    ASSERT_TRUE(controls.QueryRange(kControlBrightness, &range));
+    ASSERT_EQ(controls.QueryControl(CameraControl::Brightness, &range), S_OK);
     EXPECT_EQ(range.minimum, 0);
     EXPECT_EQ(range.maximum, 255);
     EXPECT_EQ(range.defaultValue, 128);
-    int value = -1;
-    ASSERT_TRUE(controls.Get(kControlFocusAuto, &value));
+    std::int32_t value = -1;
+    ASSERT_EQ(controls.GetControl(CameraControl::Brightness, &value), S_OK);
+    EXPECT_EQ(value, 128);
+    ASSERT_EQ(controls.GetControl(CameraControl::FocusAuto, &value), S_OK);
     EXPECT_EQ(value, 1);
 
-    EXPECT_TRUE(controls.Set(kControlBrightness, 200));
-    EXPECT_FALSE(controls.Set(kControlBrightness, 256));
-    EXPECT_FALSE(controls.Set(kControlBrightness, -1));
-    ASSERT_TRUE(controls.Get(kControlBrightness, &value));
+    ASSERT_EQ(controls.SetControl(CameraControl::Brightness, 200), S_OK);
+    ASSERT_EQ(controls.GetControl(CameraControl::Brightness, &value), S_OK);
     EXPECT_EQ(value, 200);
-    EXPECT_TRUE(controls.Set(kControlFocusAuto, 0));
-    ASSERT_TRUE(controls.Get(kControlFocusAuto, &value));
+    // Like a camera, it keeps a value to the range.
+    ASSERT_EQ(controls.SetControl(CameraControl::Brightness, 300), S_OK);
+    ASSERT_EQ(controls.GetControl(CameraControl::Brightness, &value), S_OK);
+    EXPECT_EQ(value, 255);
+    ASSERT_EQ(controls.SetControl(CameraControl::FocusAuto, 0), S_OK);
+    ASSERT_EQ(controls.GetControl(CameraControl::FocusAuto, &value), S_OK);
     EXPECT_EQ(value, 0);
 
-    EXPECT_FALSE(controls.QueryRange("power_line_frequency", &range));
-    EXPECT_FALSE(controls.Set("power_line_frequency", 1));
+    // Controls it lacks fail as on a camera's node, changing nothing.
+    EXPECT_EQ(
+        controls.QueryControl(CameraControl::PowerLineFrequency, &range), E_PROP_ID_UNSUPPORTED);
+    EXPECT_EQ(controls.SetControl(CameraControl::FocusAbsolute, 10), E_PROP_ID_UNSUPPORTED);
+    value = -1;
+    EXPECT_EQ(controls.GetControl(CameraControl::FocusAbsolute, &value), E_PROP_ID_UNSUPPORTED);
+    EXPECT_EQ(value, -1);
 }
 
 TEST_F(TestCameraTest, UnplugAndPlugEachCallTheHandlerOnce)
