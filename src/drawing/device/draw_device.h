@@ -211,6 +211,9 @@ public:
     const StatusNotice &Notice() const { return notice_; }
 
 private:
+    // A new operation of the kind drawn with the current pen: line and fill colour, target
+    // scale, font and the given stroke width; no points yet (device lock held).
+    HRESULT NewPenOperation(OperationKind kind, float strokeWidth, ComPtr<IImageOperation> *out);
     // Tool logic helpers (drawing/tools).
     Point PointerToCanvas(float x, float y);
     HRESULT SetUpOperation(OperationKind kind, Point start, float strokeWidth, bool withStart = true);

@@ -1,5 +1,6 @@
 // View commands, pen properties, status notices, page activation, committing, undo and redo.
 #include <algorithm>
+#include <utility>
 
 #include "drawing/device/device_notifications.h"
 #include "drawing/device/draw_device.h"
@@ -174,6 +175,22 @@ HRESULT DrawDevice::SetTextFont(const FontRecord &font)
         if (editor_) editor_->SetFont(EditorFont(font_));
     }
     return Present();
+}
+
+HRESULT DrawDevice::NewPenOperation(OperationKind kind, float strokeWidth, ComPtr<IImageOperation> *out)
+{
+    ComPtr<IImageOperation> created;
+    const HRESULT hr = CreateDrawGeometryOperation(&created);
+    if (FAILED(hr)) return hr;
+    const auto drawing = DrawingOf(created.Get());
+    drawing->SetKind(kind);
+    drawing->SetLineColor(lineColor_.r, lineColor_.g, lineColor_.b, lineColor_.a);
+    drawing->SetFillColor(fillColor_.r, fillColor_.g, fillColor_.b, fillColor_.a);
+    drawing->SetScale(targetScale_, nullptr);
+    drawing->SetStrokeWidth(strokeWidth);
+    drawing->SetFont(font_);
+    *out = std::move(created);
+    return S_OK;
 }
 
 HRESULT DrawDevice::SetActive(int active, const Platform::ColorF *borderColor, int dropFrames)
