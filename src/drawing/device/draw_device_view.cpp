@@ -12,7 +12,7 @@ namespace Zivi {
 
 namespace {
 
-constexpr int kZoomIntervalMs = 30;
+constexpr UINT kZoomIntervalMs = 30;
 constexpr float kZoomStep = 0.025f;
 constexpr float kZoomTimerMin = 1.0f;
 constexpr float kZoomTimerMax = 8.0f;
@@ -95,10 +95,10 @@ void DrawDevice::StepZoom(bool zoomIn)
 
 void DrawDevice::HoldZoom(bool zoomIn, int pressed)
 {
-    ZoomTimerId &timer = zoomIn ? zoomInTimer_ : zoomOutTimer_;
-    StopZoomTimer(timer);
+    std::uintptr_t &timer = zoomIn ? zoomInTimer_ : zoomOutTimer_;
+    Platform::KillTimer(nullptr, timer);
     timer = 0;
-    if (pressed) timer = StartZoomTimer(kZoomIntervalMs, [this, zoomIn] { StepZoom(zoomIn); });
+    if (pressed) timer = Platform::SetTimer(kZoomIntervalMs, [this, zoomIn] { StepZoom(zoomIn); });
 }
 
 HRESULT DrawDevice::HoldZoomOut(int pressed)
