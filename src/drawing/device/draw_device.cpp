@@ -35,8 +35,8 @@ DrawDevice::DrawDevice()
 
 DrawDevice::~DrawDevice()
 {
-    StopZoomTimer(zoomOutTimer_);
-    StopZoomTimer(zoomInTimer_);
+    Platform::KillTimer(nullptr, zoomOutTimer_);
+    Platform::KillTimer(nullptr, zoomInTimer_);
     // A pending reset runs on this device: it must end before the device does.
     for (;;) {
         std::vector<PendingReset> threads;

@@ -26,7 +26,6 @@
 #include "drawing/device/committed_layer.h"
 #include "base/status_notice.h"
 #include "drawing/device/view_transform.h"
-#include "drawing/device/zoom_timer.h"
 #include "drawing/text/text_editor.h"
 #include "drawing/operations/draw_geometry_operation_interface.h"
 #include "platform/graphics/graphics_factory.h"
@@ -34,6 +33,7 @@
 #include "platform/graphics/present_surface.h"
 #include "platform/graphics/text_factory.h"
 #include "platform/window/messages.h"
+#include "platform/window/window_api.h"
 #include "base/guid.h"
 
 namespace Zivi {
@@ -211,6 +211,9 @@ public:
     const StatusNotice &Notice() const { return notice_; }
 
 private:
+    // A new operation of the kind drawn with the current pen: line and fill colour, target
+    // scale, font and the given stroke width; no points yet (device lock held).
+    HRESULT NewPenOperation(OperationKind kind, float strokeWidth, ComPtr<IImageOperation> *out);
     // Tool logic helpers (drawing/tools).
     Point PointerToCanvas(float x, float y);
     HRESULT SetUpOperation(OperationKind kind, Point start, float strokeWidth, bool withStart = true);
@@ -341,8 +344,9 @@ private:
     QString fontFamily_ = QStringLiteral("Calibri");
     FontRecord font_ {};
 
-    ZoomTimerId zoomOutTimer_ = 0;
-    ZoomTimerId zoomInTimer_ = 0;
+    // Windowless platform timers that repeat a held zoom button; 0 while released.
+    std::uintptr_t zoomOutTimer_ = 0;
+    std::uintptr_t zoomInTimer_ = 0;
     StatusNotice notice_;
 
     QString lastImportPath_;

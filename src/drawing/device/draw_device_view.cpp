@@ -1,5 +1,6 @@
 // View commands, pen properties, status notices, page activation, committing, undo and redo.
 #include <algorithm>
+#include <utility>
 
 #include "drawing/device/device_notifications.h"
 #include "drawing/device/draw_device.h"
@@ -11,7 +12,7 @@ namespace Zivi {
 
 namespace {
 
-constexpr int kZoomIntervalMs = 30;
+constexpr UINT kZoomIntervalMs = 30;
 constexpr float kZoomStep = 0.025f;
 constexpr float kZoomTimerMin = 1.0f;
 constexpr float kZoomTimerMax = 8.0f;
@@ -94,10 +95,10 @@ void DrawDevice::StepZoom(bool zoomIn)
 
 void DrawDevice::HoldZoom(bool zoomIn, int pressed)
 {
-    ZoomTimerId &timer = zoomIn ? zoomInTimer_ : zoomOutTimer_;
-    StopZoomTimer(timer);
+    std::uintptr_t &timer = zoomIn ? zoomInTimer_ : zoomOutTimer_;
+    Platform::KillTimer(nullptr, timer);
     timer = 0;
-    if (pressed) timer = StartZoomTimer(kZoomIntervalMs, [this, zoomIn] { StepZoom(zoomIn); });
+    if (pressed) timer = Platform::SetTimer(kZoomIntervalMs, [this, zoomIn] { StepZoom(zoomIn); });
 }
 
 HRESULT DrawDevice::HoldZoomOut(int pressed)
@@ -174,6 +175,22 @@ HRESULT DrawDevice::SetTextFont(const FontRecord &font)
         if (editor_) editor_->SetFont(EditorFont(font_));
     }
     return Present();
+}
+
+HRESULT DrawDevice::NewPenOperation(OperationKind kind, float strokeWidth, ComPtr<IImageOperation> *out)
+{
+    ComPtr<IImageOperation> created;
+    const HRESULT hr = CreateDrawGeometryOperation(&created);
+    if (FAILED(hr)) return hr;
+    const auto drawing = DrawingOf(created.Get());
+    drawing->SetKind(kind);
+    drawing->SetLineColor(lineColor_.r, lineColor_.g, lineColor_.b, lineColor_.a);
+    drawing->SetFillColor(fillColor_.r, fillColor_.g, fillColor_.b, fillColor_.a);
+    drawing->SetScale(targetScale_, nullptr);
+    drawing->SetStrokeWidth(strokeWidth);
+    drawing->SetFont(font_);
+    *out = std::move(created);
+    return S_OK;
 }
 
 HRESULT DrawDevice::SetActive(int active, const Platform::ColorF *borderColor, int dropFrames)

@@ -153,15 +153,9 @@ HRESULT DrawDevice::ExportCurrentOperation(ComPtr<ImagingBitmap> *out)
     OperationKind kind = OperationKind::None;
     current->GetKind(&kind);
     ComPtr<IImageOperation> created;
-    HRESULT hr = CreateDrawGeometryOperation(&created);
+    HRESULT hr = NewPenOperation(kind, strokeWidth_, &created);
     if (FAILED(hr)) return hr;
     const auto copy = DrawingOf(created.Get());
-    copy->SetKind(kind);
-    copy->SetLineColor(lineColor_.r, lineColor_.g, lineColor_.b, lineColor_.a);
-    copy->SetFillColor(fillColor_.r, fillColor_.g, fillColor_.b, fillColor_.a);
-    copy->SetScale(targetScale_, nullptr);
-    copy->SetStrokeWidth(strokeWidth_);
-    copy->SetFont(font_);
     copy->SetSelected(0);
     QString imagePath;
     if (SUCCEEDED(current->GetImagePath(&imagePath)) && !imagePath.isEmpty()) copy->SetImagePath(imagePath);

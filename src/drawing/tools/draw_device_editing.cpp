@@ -163,14 +163,9 @@ HRESULT DrawDevice::Duplicate()
         || kind == OperationKind::ImportedImage) {
         if (const auto current = DrawingOf(currentOperation_.Get())) current->SetSelected(0);
         ComPtr<IImageOperation> created;
-        const HRESULT hr = CreateDrawGeometryOperation(&created);
+        const HRESULT hr = NewPenOperation(kind, strokeWidth_, &created);
         if (FAILED(hr)) return hr;
         const auto copy = DrawingOf(created.Get());
-        copy->SetKind(kind);
-        copy->SetLineColor(lineColor_.r, lineColor_.g, lineColor_.b, lineColor_.a);
-        copy->SetFillColor(fillColor_.r, fillColor_.g, fillColor_.b, fillColor_.a);
-        copy->SetScale(targetScale_, nullptr);
-        copy->SetStrokeWidth(strokeWidth_);
         copy->SetImagePath(lastImportPath_);
         if (kind == OperationKind::ImportedImage && canvasTarget_)
             copy->LoadImages(canvasTarget_.Get(), fileTarget_.Get());

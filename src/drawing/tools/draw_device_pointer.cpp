@@ -43,15 +43,9 @@ HRESULT DrawDevice::SetUpOperation(
     OperationKind kind, Point start, float strokeWidth, bool withStart)
 {
     ComPtr<IImageOperation> created;
-    const HRESULT hr = CreateDrawGeometryOperation(&created);
+    const HRESULT hr = NewPenOperation(kind, strokeWidth, &created);
     if (FAILED(hr)) return hr;
     const auto drawing = DrawingOf(created.Get());
-    drawing->SetKind(kind);
-    drawing->SetLineColor(lineColor_.r, lineColor_.g, lineColor_.b, lineColor_.a);
-    drawing->SetFillColor(fillColor_.r, fillColor_.g, fillColor_.b, fillColor_.a);
-    drawing->SetScale(targetScale_, nullptr);
-    drawing->SetStrokeWidth(strokeWidth);
-    drawing->SetFont(font_);
     if (canvasTarget_ && withStart) {
         drawing->AddPoint(canvasTarget_.Get(), start.x, start.y);
         drawing->AddPoint(canvasTarget_.Get(), start.x, start.y);

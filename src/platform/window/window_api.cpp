@@ -8,6 +8,8 @@
 #include <QScreen>
 #include <QThread>
 #include <QTimer>
+#include <map>
+#include <mutex>
 
 #include "platform/window/message_event.h"
 #include "platform/window/native_window.h"
@@ -38,6 +40,43 @@ QPointer<NativeWindow> &CursorWindow()
 {
     static QPointer<NativeWindow> window;
     return window;
+}
+
+// The timers without a window, by id. A timer ended from another thread is deleted later on
+// its own thread; until then its ticks find the id gone and call nothing.
+struct WindowlessTimers {
+    std::mutex lock;
+    std::map<std::uintptr_t, QTimer *> timers;
+    std::uintptr_t nextId = 1;
+};
+
+WindowlessTimers &Windowless()
+{
+    static WindowlessTimers timers;
+    return timers;
+}
+
+bool WindowlessTimerRunning(std::uintptr_t id)
+{
+    WindowlessTimers &windowless = Windowless();
+    std::lock_guard lock(windowless.lock);
+    return windowless.timers.count(id) != 0;
+}
+
+bool KillWindowlessTimer(std::uintptr_t id)
+{
+    WindowlessTimers &windowless = Windowless();
+    QTimer *timer = nullptr;
+    {
+        std::lock_guard lock(windowless.lock);
+        const auto found = windowless.timers.find(id);
+        if (found == windowless.timers.end()) return false;
+        timer = found->second;
+        windowless.timers.erase(found);
+    }
+    // Stopped and deleted by its own thread's loop, also when a tick of it ends the timer.
+    QMetaObject::invokeMethod(timer, [timer] { timer->stop(); timer->deleteLater(); }, Qt::QueuedConnection);
+    return true;
 }
 
 bool Valid(HWND hwnd)
@@ -554,8 +593,26 @@ std::uintptr_t SetTimer(HWND hwnd, std::uintptr_t id, UINT milliseconds)
     return id == 0 ? 1 : id;
 }
 
+std::uintptr_t SetTimer(UINT milliseconds, TimerProcedure procedure)
+{
+    auto *timer = new QTimer();
+    std::uintptr_t id = 0;
+    {
+        WindowlessTimers &windowless = Windowless();
+        std::lock_guard lock(windowless.lock);
+        id = windowless.nextId++;
+        windowless.timers[id] = timer;
+    }
+    QObject::connect(timer, &QTimer::timeout, timer, [id, procedure = std::move(procedure)] {
+        if (WindowlessTimerRunning(id)) procedure();
+    });
+    timer->start(static_cast<int>(milliseconds));
+    return id;
+}
+
 bool KillTimer(HWND hwnd, std::uintptr_t id)
 {
+    if (!hwnd) return KillWindowlessTimer(id);
     if (!Valid(hwnd)) return false;
     auto found = hwnd->Timers().find(id);
     if (found == hwnd->Timers().end()) return false;

@@ -129,6 +129,12 @@ bool CloseGestureInfoHandle(LPARAM handle);
 
 // Timers deliver WM_TIMER with the id to the window on the UI thread.
 std::uintptr_t SetTimer(HWND hwnd, std::uintptr_t id, UINT milliseconds);
+// A timer without a window calls its procedure every period instead, on the thread that set
+// it (the UI thread). The answer is the timer's new id, never 0.
+using TimerProcedure = std::function<void()>;
+std::uintptr_t SetTimer(UINT milliseconds, TimerProcedure procedure);
+// With hwnd null, ends a timer without a window; that may be done from any thread, and no
+// call of its procedure begins after it. False for an id that is not running.
 bool KillTimer(HWND hwnd, std::uintptr_t id);
 
 // Runs the UI thread's loop until PostQuitMessage; returns the exit code.

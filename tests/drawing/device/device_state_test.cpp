@@ -95,6 +95,35 @@ TEST_F(DrawDeviceState, HoldingZoomInRunsTheTimerUntilReleased)
     EXPECT_EQ(device->CurrentView().zoom, held);
 }
 
+TEST_F(DrawDeviceState, AHeldZoomOutRepeatsAndEndsWithItsDevice)
+{
+    // Runs the loop until done() holds or the time is up; whether it held.
+    const auto runUntil = [](const std::function<bool()> &done, int milliseconds) {
+        QElapsedTimer waited;
+        waited.start();
+        while (!done() && waited.elapsed() < milliseconds) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        return done();
+    };
+    const auto never = [] { return false; };
+    device->SetActive(0, nullptr, 0); // the steps need not be drawn here
+    device->SetZoom(2);
+    device->HoldZoomOut(1);
+    // Three steps of 0.025 show the press repeating.
+    EXPECT_TRUE(runUntil([&] { return device->CurrentView().zoom < 1.93f; }, 5000));
+    EXPECT_EQ(device->Notice().resourceId, 240);
+    device->HoldZoomOut(0);
+    const float held = device->CurrentView().zoom;
+    runUntil(never, 200);
+    EXPECT_EQ(device->CurrentView().zoom, held);
+
+    // A device let go while its button is held leaves no timer behind to step it.
+    notes.Clear();
+    device->HoldZoomIn(1);
+    device.reset();
+    runUntil(never, 200);
+    EXPECT_TRUE(notes.Values(kNotifyStatusNotice).empty());
+}
+
 TEST_F(DrawDeviceState, PenPropertiesAreStoredAndReadByTheNextDevice)
 {
     device->SetLineColor(1, 0, 0, 1);
