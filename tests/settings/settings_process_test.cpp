@@ -1,6 +1,7 @@
 // The settings and the tables as the running program sees them, across restarts and with
 // two copies at once: each test starts the probe program (settings_probe.cpp).
 #include "private_folders.h"
+#include "process_line.h"
 
 #include <QDir>
 #include <QFile>
@@ -93,7 +94,10 @@ TEST_F(SettingsProcessTest, TwoProgramsWritingAtOnceLoseNothing)
         ASSERT_TRUE(process->waitForStarted());
         writers.push_back(std::move(process));
     }
-    // Both are running and waiting; release them together.
+    // Both have started up and wait for the line; release them together.
+    for (auto &writer : writers)
+        ASSERT_EQ(Zivi::Testing::WaitForLine(*writer, 60000), QByteArray("ready"))
+            << writer->readAllStandardError().toStdString();
     for (auto &writer : writers)
         writer->write("go\n");
     for (auto &writer : writers) {

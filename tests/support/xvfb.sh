@@ -1,5 +1,5 @@
 # Sourced by whole-program tests: starts a private X server and stops it on exit.
-# start_xvfb WIDTHxHEIGHT  -> sets DISPLAY
+# start_xvfb WIDTHxHEIGHT  -> sets DISPLAY once the server answers
 start_xvfb() {
   local size=$1 fifo number
   fifo=$(mktemp -u)
@@ -14,6 +14,13 @@ start_xvfb() {
     return 1
   fi
   export DISPLAY=":${number}"
+  # Nothing is started on it before it answers a client.
+  for _ in $(seq 1 100); do
+    xdpyinfo >/dev/null 2>&1 && return 0
+    sleep 0.1
+  done
+  echo "the X server on $DISPLAY does not answer" >&2
+  return 1
 }
 
 stop_xvfb() {
