@@ -13,6 +13,7 @@
 #include "private_folders.h"
 #include "settings/settings_store.h"
 #include "shell/framework/screen_scale.h"
+#include "shell/framework/window.h"
 #include "ui/bars/window_bottom_bar.h"
 #include "ui/bars/window_bottom_r_bar.h"
 #include "ui/bars/window_left_bar.h"
@@ -213,6 +214,38 @@ TEST_F(BarTest, TopBarRefusedSwitchLeavesThePreviousModeSelected)
     Click(bar->PlaybackButton());
     EXPECT_EQ(StateOf(bar->PlaybackButton()), ButtonState::Selected);
     EXPECT_EQ(StateOf(bar->LiveButton()), ButtonState::Normal);
+}
+
+// A window that is no child of the bar; it counts how often it is asked for its handler.
+class ForeignWindow : public Window {
+public:
+    int handlerQueries = 0;
+
+    HRESULT GetMessageHandler(IWindowMessageHandler **handler) override
+    {
+        ++handlerQueries;
+        return Window::GetMessageHandler(handler);
+    }
+};
+
+TEST_F(BarTest, TopBarIgnoresAClickNoticeFromAWindowNotItsOwn)
+{
+    ComPtr<IWindow> window;
+    ComPtr<WindowTopBar> bar = MakeBar<WindowTopBar>(0, 0, 1000, 50, &window);
+    // The foreign window even carries the bar's playback button as its handler: a bar that
+    // looked at the sender's control before matching the sender would find a mode button.
+    ComPtr<ForeignWindow> foreign;
+    ASSERT_TRUE(SUCCEEDED(SharedObject<ForeignWindow>::CreateObject(&foreign)));
+    ComPtr<IWindowMessageHandler> playback;
+    ASSERT_TRUE(SUCCEEDED(bar->PlaybackButton()->GetMessageHandler(playback.Put())));
+    foreign->SetMessageHandler(playback.Get());
+
+    Platform::SendMessage(HandleOf(window.Get()), WM_COMMAND, 0,
+        reinterpret_cast<LPARAM>(static_cast<IWindow *>(foreign.Get())));
+    EXPECT_EQ(foreign->handlerQueries, 0);
+    EXPECT_TRUE(recorder->commands.empty());
+    EXPECT_EQ(StateOf(bar->LiveButton()), ButtonState::Selected);
+    EXPECT_EQ(StateOf(bar->PlaybackButton()), ButtonState::Normal);
 }
 
 TEST_F(BarTest, TopBarKeepsAboutAtTheRightEdge)

@@ -112,27 +112,14 @@ inline void WaitForWidgets(HWND hwnd)
         auto *window = static_cast<WindowApiHelpers::IWindow *>(native->UserData());
         ComPtr<WindowApiHelpers::IWindowMessageHandler> handler;
         if (!window || FAILED(window->GetMessageHandler(handler.Put())) || !handler) continue;
-        std::function<bool()> done;
-        const ReadyEvent *ready = nullptr;
-        if (auto *button = dynamic_cast<Button *>(handler.Get())) {
-            ready = &button->Ready();
-            done = [button] { return button->StartupDone(); };
-        }
-        if (auto *slider = dynamic_cast<Slider *>(handler.Get())) {
-            ready = &slider->Ready();
-            done = [slider] { return slider->StartupDone(); };
-        }
-        if (auto *text = dynamic_cast<Text *>(handler.Get())) {
-            ready = &text->Ready();
-            done = [text] { return text->StartupDone(); };
-        }
-        if (!ready) continue;
-        EXPECT_TRUE(ready->Wait(10000)) << "a widget never made its resources";
+        auto *widget = dynamic_cast<BarWidget *>(handler.Get());
+        if (!widget) continue;
+        EXPECT_TRUE(widget->Ready().Wait(10000)) << "a widget never made its resources";
         // The rest of the start-up arrives as a posted message.
         QDeadlineTimer deadline(10000);
-        while (!done() && !deadline.hasExpired())
+        while (!widget->StartupDone() && !deadline.hasExpired())
             QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        EXPECT_TRUE(done()) << "a widget never finished its start-up";
+        EXPECT_TRUE(widget->StartupDone()) << "a widget never finished its start-up";
     }
     QCoreApplication::sendPostedEvents();
     QCoreApplication::processEvents();

@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QTemporaryDir>
 #include <cmath>
+#include <functional>
 
 #include "private_folders.h"
 #include "settings/settings_store.h"
@@ -22,11 +23,15 @@ using namespace Zivi::WindowApiHelpers;
 
 class WidgetTest : public MainWindowFixture {
 protected:
+    // Makes the widget in a child window of the main window and waits for its start-up;
+    // prepare runs on the widget before its window exists.
     template <class Widget>
-    ComPtr<Widget> MakeWidget(int x, int y, int width, int height, ComPtr<IWindow> *window)
+    ComPtr<Widget> MakeWidget(int x, int y, int width, int height, ComPtr<IWindow> *window,
+        const std::function<void(Widget *)> &prepare = {})
     {
         ComPtr<Widget> widget;
         EXPECT_TRUE(SUCCEEDED(SharedObject<Widget>::CreateObject(&widget)));
+        if (prepare) prepare(widget.Get());
         IWindowMessageHandler *handler = widget.Get();
         EXPECT_TRUE(SUCCEEDED(factory->CreateChildOrTopWindow(
             x, y, width, height, handler, main.Get(), window->Put())));
@@ -35,7 +40,18 @@ protected:
         return widget;
     }
 
+    // Saves a red square picture of side pixels in the test's folder; its path, or an empty
+    // one when it could not be written.
+    QString SaveIcon(int side)
+    {
+        const QString path = iconFolder.path() + QStringLiteral("/icon%1.png").arg(side);
+        QImage picture(side, side, QImage::Format_ARGB32);
+        picture.fill(Qt::red);
+        return picture.save(path) ? path : QString();
+    }
+
     PrivateFolders folders;
+    QTemporaryDir iconFolder;
 };
 
 TEST_F(WidgetTest, ClickIsSentOnReleaseInsideTheButtonEdgesIncluded)
@@ -137,11 +153,8 @@ TEST_F(WidgetTest, IconUsesItsMarginAndTheResizeMarginAfterAResize)
     const float scale = ScreenScaleFactor();
     const float m = 6.0f / scale;
     const float resize = 12.0f / scale;
-    QTemporaryDir folder;
-    const QString icon = folder.path() + QStringLiteral("/icon.png");
-    QImage picture(28, 28, QImage::Format_ARGB32);
-    picture.fill(Qt::red);
-    ASSERT_TRUE(picture.save(icon));
+    const QString icon = SaveIcon(28);
+    ASSERT_FALSE(icon.isEmpty());
 
     ComPtr<IWindow> window;
     ComPtr<Button> button = MakeWidget<Button>(10, 10, 40, 40, &window);
@@ -254,6 +267,45 @@ TEST_F(WidgetTest, SetValueMovesTheThumbWithoutNotifying)
     const SliderTrack track = slider->Track();
     EXPECT_FLOAT_EQ(slider->ThumbX(), track.left + std::trunc(50 * track.step + 0.5f));
     EXPECT_TRUE(recorder->commands.empty());
+}
+
+// A slider that is handed its icon file while the initialiser thread has made the render
+// target but not yet set the ready flag: the moment a bar's SetIconFile on the user-interface
+// thread can fall into. The order is fixed, not left to the threads: the hand-over runs in
+// the initialiser's own step, and no paint comes before the start-up is done, as for a window
+// not yet on screen (an early paint would load the icon by the way).
+class SliderIconDuringStartUp : public Slider {
+public:
+    QString icon;
+
+protected:
+    HRESULT CreateDeviceResources() override
+    {
+        const bool first = !renderTarget_;
+        const HRESULT hr = Slider::CreateDeviceResources();
+        if (first) SetIconFile(icon);
+        return hr;
+    }
+    HRESULT OnRender() override { return StartupDone() ? Slider::OnRender() : S_OK; }
+};
+
+TEST_F(WidgetTest, SliderThumbStartsPastAnIconHandedOverDuringStartUp)
+{
+    const QString icon = SaveIcon(24);
+    ASSERT_FALSE(icon.isEmpty());
+
+    ComPtr<IWindow> window;
+    ComPtr<SliderIconDuringStartUp> slider = MakeWidget<SliderIconDuringStartUp>(
+        10, 10, 140, 40, &window, [&](SliderIconDuringStartUp *widget) {
+            widget->icon = icon;
+            widget->SetValue(30); // stored until the resources exist
+        });
+    // The track starts two margins (8 / s) after the 24-pixel icon, which starts one margin in.
+    const float scale = ScreenScaleFactor();
+    const SliderTrack track = slider->Track();
+    EXPECT_FLOAT_EQ(track.left, (3 * 8.0f + 24.0f) / scale);
+    // 30 is 80 steps from the minimum -50.
+    EXPECT_FLOAT_EQ(slider->ThumbX(), track.left + std::trunc(80 * track.step + 0.5f));
 }
 
 TEST_F(WidgetTest, TextShowsForThreeTicksAndASecondTextRestartsTheCount)

@@ -1,7 +1,7 @@
 #include "media/capture/capture_object.h"
 
 #include "drawing/device/device_notifications.h"
-#include "media/capture/camera_tables.h"
+#include "media/devices/camera_tables.h"
 #include "platform/window/window_api.h"
 #include "settings/localisation.h"
 #include "settings/text_table.h"

@@ -70,6 +70,9 @@ void WindowTopBar::ShowNotice(const StatusNotice *notice)
 
 void WindowTopBar::OnClick(IWindow *window, LPARAM lParam)
 {
+    // The sender is matched against the bar's own controls before it is touched: a notice
+    // from any other window (the notice line included) does nothing.
+    if (!window) return;
     if (window == about_.Get()) {
         if (ComPtr<IButton> about = ControlOf<IButton>(window))
             about->SetState(ButtonState::Normal);
@@ -78,24 +81,24 @@ void WindowTopBar::OnClick(IWindow *window, LPARAM lParam)
         RunAboutWindow(parent);
         return;
     }
-    if (window == notice_.Get()) return;
+    WORD mode = 0;
+    if (window == live_.Get())
+        mode = 0;
+    else if (window == playback_.Get())
+        mode = 1;
+    else if (window == drawing_.Get())
+        mode = 2;
+    else
+        return;
     ComPtr<IButton> button = ControlOf<IButton>(window);
     if (!button) return;
     if (button == currentMode_) {
         button->SetState(ButtonState::Selected);
         return;
     }
-    WORD mode = 0;
-    if (window == live_.Get()) {
-        mode = 0;
+    if (mode == 0) {
         if (currentMode_) currentMode_->SetState(ButtonState::Normal);
         button->SetState(ButtonState::Selected);
-    } else if (window == playback_.Get()) {
-        mode = 1;
-    } else if (window == drawing_.Get()) {
-        mode = 2;
-    } else {
-        return;
     }
     // The main window answers 0 when it switched the mode and 1 when it refused.
     const LRESULT answer = SendToMainWindow(BarWindow(), MAKEWPARAM(mode, 4), lParam);

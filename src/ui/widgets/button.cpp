@@ -6,7 +6,6 @@
 #include "settings/settings_store.h"
 #include "base/log.h"
 #include "shell/framework/screen_scale.h"
-#include "ui/widgets/tool_tip_placement.h"
 #include "ui/widgets/widget_surface.h"
 
 namespace Zivi {
@@ -58,34 +57,22 @@ HRESULT Button::Initialize()
 
 HRESULT Button::SetIconResource(int id)
 {
-    std::lock_guard guard(lock_);
-    iconResource_ = id;
-    m_buttonIcon = nullptr;
-    return ready_.IsSet() ? LoadIconFromResource() : S_OK;
+    return ReplaceIconResource(id);
 }
 
 HRESULT Button::GetIconResource(int *id)
 {
-    if (!id) return E_POINTER;
-    std::lock_guard guard(lock_);
-    *id = iconResource_;
-    return S_OK;
+    return CopyLocked(iconResource_, id);
 }
 
 HRESULT Button::SetIconFile(const QString &path)
 {
-    std::lock_guard guard(lock_);
-    iconFile_ = path;
-    m_buttonIcon = nullptr;
-    return ready_.IsSet() ? LoadIconFromFile() : S_OK;
+    return ReplaceIconFile(path);
 }
 
 HRESULT Button::GetIconFile(QString *path)
 {
-    if (!path) return E_POINTER;
-    std::lock_guard guard(lock_);
-    *path = iconFile_;
-    return S_OK;
+    return CopyLocked(iconFile_, path);
 }
 
 HRESULT Button::SetCaption(const QString &text, float x, float y)
@@ -129,25 +116,19 @@ HRESULT Button::SetState(ButtonState state)
 
 HRESULT Button::GetState(ButtonState *state)
 {
-    if (!state) return E_POINTER;
-    std::lock_guard guard(lock_);
-    *state = state_;
-    return S_OK;
+    return CopyLocked(state_, state);
 }
 
 HRESULT Button::SetBorderColor(float r, float g, float b, float a)
 {
     std::lock_guard guard(lock_);
     borderColor_ = ColorF { r, g, b, a };
-    if (!renderTarget_) return E_FAIL;
-    return renderTarget_->CreateSolidColorBrush(borderColor_, &m_borderBrush);
+    return RemakeBrush(borderColor_, &m_borderBrush);
 }
 
 HRESULT Button::SetTextColor(float r, float g, float b, float a)
 {
-    std::lock_guard guard(lock_);
-    if (!renderTarget_) return E_FAIL;
-    return renderTarget_->CreateSolidColorBrush(ColorF { r, g, b, a }, &textBrush_);
+    return RemakeBrush(ColorF { r, g, b, a }, &textBrush_);
 }
 
 HRESULT Button::SetSwatchColor(float r, float g, float b, float a)
@@ -161,9 +142,7 @@ HRESULT Button::SetSwatchColor(float r, float g, float b, float a)
 
 HRESULT Button::SetHover(int hover)
 {
-    std::lock_guard guard(lock_);
-    hover_ = hover;
-    return S_OK;
+    return StoreLocked(&hover_, hover);
 }
 
 HRESULT Button::DrawClientArea()
@@ -179,10 +158,10 @@ HRESULT Button::DrawClientArea()
         renderTarget_->DrawRectangle(
             RectF { 0, 0, size.width, size.height }, m_borderBrush.Get(), 1.0f);
     if (!m_borderBrush) WriteLog("%s:%d:DrawClientArea m_borderBrush is NULL!", kUnit, __LINE__);
-    if (m_buttonIcon) {
-        const RectF destination = PixelAlignedIconRect(m_buttonIcon.Get(), iconRect_);
+    if (icon_) {
+        const RectF destination = PixelAlignedIconRect(icon_.Get(), iconRect_);
         renderTarget_->DrawBitmap(
-            m_buttonIcon.Get(), &destination, iconOpacity_, BitmapInterpolation::Linear);
+            icon_.Get(), &destination, iconOpacity_, BitmapInterpolation::Linear);
     } else
         WriteLog("%s:%d:DrawClientArea m_buttonIcon is NULL!", kUnit, __LINE__);
     return FinishWidgetDraw(&renderTarget_, WindowObject().Get(), kUnit, __LINE__, __LINE__);
@@ -193,7 +172,7 @@ HRESULT Button::CreateDeviceResources()
     std::lock_guard guard(lock_);
     HRESULT hr = S_OK;
     if (!renderTarget_) {
-        m_buttonIcon = nullptr;
+        icon_ = nullptr;
         hr = CreateWidgetRenderTarget(surface_.get(), &renderTarget_);
         if (SUCCEEDED(hr)) hr = renderTarget_->CreateSolidColorBrush(borderColor_, &m_borderBrush);
         if (SUCCEEDED(hr))
@@ -213,38 +192,29 @@ HRESULT Button::CreateFactory()
 
 HRESULT Button::DiscardDeviceResources()
 {
-    std::lock_guard guard(lock_);
-    renderTarget_ = nullptr;
-    return S_OK;
+    return StoreLocked(&renderTarget_, nullptr);
 }
 
 HRESULT Button::LoadIconFromResource()
 {
-    std::lock_guard guard(lock_);
-    if (!renderTarget_ || iconResource_ == 0) return S_OK;
-    const SizeF size = renderTarget_->GetSize();
-    const RectF rect { iconMargin_, iconMargin_, size.width - iconMargin_,
-        size.height - iconMargin_ };
-    // A freshly loaded icon goes back to the icon margin; one already loaded keeps its place
-    // (after a resize, the resize margin).
-    if (m_buttonIcon) return S_OK;
-    const HRESULT hr
-        = LoadWidgetIconResource(renderTarget_.Get(), iconResource_, rect, &m_buttonIcon);
-    if (SUCCEEDED(hr)) iconRect_ = rect;
-    return hr;
+    return LoadStoredIcon(IconSource::Resource);
 }
 
 HRESULT Button::LoadIconFromFile()
 {
+    return LoadStoredIcon(IconSource::File);
+}
+
+HRESULT Button::LoadStoredIcon(IconSource source)
+{
     std::lock_guard guard(lock_);
-    if (!renderTarget_ || iconFile_.isEmpty()) return S_OK;
+    // A freshly loaded icon goes back to the icon margin; one already loaded keeps its place
+    // (after a resize, the resize margin).
+    if (!renderTarget_ || !HasIconSource(source) || icon_) return S_OK;
     const SizeF size = renderTarget_->GetSize();
     const RectF rect { iconMargin_, iconMargin_, size.width - iconMargin_,
         size.height - iconMargin_ };
-    // A freshly loaded icon goes back to the icon margin; one already loaded keeps its place
-    // (after a resize, the resize margin).
-    if (m_buttonIcon) return S_OK;
-    const HRESULT hr = LoadWidgetIcon(renderTarget_.Get(), iconFile_, rect, &m_buttonIcon);
+    const HRESULT hr = LoadIconFor(source, rect, &icon_);
     if (SUCCEEDED(hr)) iconRect_ = rect;
     return hr;
 }
@@ -255,55 +225,15 @@ HRESULT Button::CreateCaptionLayout()
     return S_OK;
 }
 
-HRESULT Button::SetLayoutHost(IWindow *host)
+void Button::OnResourcesReady()
 {
-    std::lock_guard guard(lock_);
-    layoutWindow_ = ComPtr<IWindow>(host);
-    return S_OK;
-}
-
-HRESULT Button::ReleaseLayout()
-{
-    std::lock_guard guard(lock_);
-    layoutWindow_ = nullptr;
-    return S_OK;
-}
-
-HRESULT Button::OnMessageReceived(
-    IWindow *window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT *result)
-{
-    if (AnswerToolTipShow(message, lParam, result)) return S_OK;
-    return WindowMessageHandler::OnMessageReceived(window, message, wParam, lParam, result);
-}
-
-void Button::RunInitialiser()
-{
-    CreateFactory();
-    CreateDeviceResources();
-    ready_.Set();
-    std::lock_guard guard(lock_);
     SetBorderColor(borderColor_.r, borderColor_.g, borderColor_.b, borderColor_.a);
     if (iconResource_ != 0) SetIconResource(iconResource_);
     if (!iconFile_.isEmpty()) SetIconFile(iconFile_);
     // A paint that came before the resources existed drew nothing.
     RequestWidgetPaint(WindowObject().Get());
-}
-
-HRESULT Button::OnCreate()
-{
-    HWND hwnd = nullptr;
-    if (WindowObject()) WindowObject()->GetWindowHandle(&hwnd);
-    if (!hwnd) return E_FAIL;
-    surface_ = hwnd->Surface();
-    // The thread keeps the button alive until it is done.
-    StartInitialiserThread(
-        ComPtr<IUnknown>(static_cast<IButton *>(this)), [this] { RunInitialiser(); });
-    return S_OK;
-}
-
-HRESULT Button::OnRender()
-{
-    return DrawClientArea();
+    // Nothing of the start-up needs the user-interface thread.
+    startupDone_ = true;
 }
 
 HRESULT Button::OnSize(WORD width, WORD height)
@@ -386,38 +316,32 @@ void Button::NotifyParent(WPARAM wParam)
 
 RectF Button::IconRect() const
 {
-    std::lock_guard guard(lock_);
-    return iconRect_;
+    return ReadLocked(iconRect_);
 }
 
 ColorF Button::CurrentColor() const
 {
-    std::lock_guard guard(lock_);
-    return currentColor_;
+    return ReadLocked(currentColor_);
 }
 
 float Button::IconOpacity() const
 {
-    std::lock_guard guard(lock_);
-    return iconOpacity_;
+    return ReadLocked(iconOpacity_);
 }
 
 bool Button::IsHovered() const
 {
-    std::lock_guard guard(lock_);
-    return hover_ != 0;
+    return ReadLocked(hover_) != 0;
 }
 
 ColorF Button::PushedColor() const
 {
-    std::lock_guard guard(lock_);
-    return pushedColor_;
+    return ReadLocked(pushedColor_);
 }
 
 ColorF Button::SelectedColor() const
 {
-    std::lock_guard guard(lock_);
-    return selectedColor_;
+    return ReadLocked(selectedColor_);
 }
 
 } // namespace Zivi

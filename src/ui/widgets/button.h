@@ -2,14 +2,7 @@
 // and press, places its tool tip and tells its parent window when it was clicked.
 #pragma once
 
-#include <memory>
-#include <mutex>
-
-#include "platform/graphics/render_target.h"
-#include "base/shared_object.h"
-#include "shell/framework/window_message_handler.h"
-#include "shell/layout/layout_interfaces.h"
-#include "ui/widgets/widget_initialiser.h"
+#include "ui/widgets/bar_widget.h"
 #include "ui/widgets/widget_interfaces.h"
 
 namespace Zivi {
@@ -18,15 +11,8 @@ namespace Zivi {
 inline constexpr const char16_t *kPushInButtonColorName = u"PushInButtonColor";
 inline constexpr const char16_t *kSelectedButtonColorName = u"SelectedButtonColor";
 
-class Button : public IButton,
-               public WindowApiHelpers::IWindowLayoutChild,
-               public IInitializable,
-               public WindowApiHelpers::WindowMessageHandler {
+class Button : public ControlWidget<IButton> {
 public:
-    using Interfaces = InterfaceList<IButton, WindowApiHelpers::IWindowLayoutChild, IInitializable,
-        WindowApiHelpers::IWindowMessageHandler>;
-    DOCUVIO_UNKNOWN_OVERRIDES
-
     // IButton
     HRESULT SetIconResource(int id) override;
     HRESULT GetIconResource(int *id) override;
@@ -47,18 +33,10 @@ public:
     HRESULT LoadIconFromFile() override;
     HRESULT CreateCaptionLayout() override;
 
-    // IWindowLayoutChild
-    HRESULT SetLayoutHost(WindowApiHelpers::IWindow *host) override;
-    HRESULT ReleaseLayout() override;
-
     // IInitializable: reads the two button colours, writing the defaults when missing.
     HRESULT Initialize() override;
 
     // WindowMessageHandler
-    HRESULT OnMessageReceived(WindowApiHelpers::IWindow *window, UINT message, WPARAM wParam,
-        LPARAM lParam, LRESULT *result) override;
-    HRESULT OnCreate() override;
-    HRESULT OnRender() override;
     HRESULT OnSize(WORD width, WORD height) override;
     HRESULT OnMouseEnter(Platform::Point2F point) override;
     HRESULT OnMouseLeave() override;
@@ -73,8 +51,6 @@ public:
     bool IsHovered() const;
     Platform::ColorF PushedColor() const;
     Platform::ColorF SelectedColor() const;
-    const ReadyEvent &Ready() const { return ready_; }
-    bool StartupDone() const { return ready_.IsSet(); }
 
 protected:
     Button();
@@ -86,14 +62,11 @@ protected:
     {
         return state_ == ButtonState::Disabled || state_ == ButtonState::Inert;
     }
-    void RunInitialiser();
+    // Sets the border colour, loads the icon and asks for the first paint.
+    void OnResourcesReady() override;
+    // Loads the stored picture inside the icon margin, unless an icon is loaded already.
+    HRESULT LoadStoredIcon(IconSource source);
 
-    // Guards every field below against the initialiser thread.
-    mutable std::recursive_mutex lock_;
-    ComPtr<WindowApiHelpers::IWindow> layoutWindow_;
-    Platform::RectF iconRect_;
-    int iconResource_ = 0;
-    QString iconFile_;
     QString caption_;
     float resizeMargin_;
     float insetX_;
@@ -106,14 +79,10 @@ protected:
     Platform::ColorF swatchColor_;
     Platform::ColorF borderColor_;
     ButtonState state_ = ButtonState::Normal;
-    std::shared_ptr<Platform::PresentSurface> surface_;
-    ComPtr<Platform::RenderTarget> renderTarget_;
     ComPtr<Platform::SolidColorBrush> textBrush_;
     ComPtr<Platform::SolidColorBrush> m_borderBrush;
-    ComPtr<Platform::Bitmap> m_buttonIcon;
     float iconOpacity_ = 1.0f;
     int hover_ = 0;
-    ReadyEvent ready_;
 };
 
 } // namespace Zivi

@@ -8,7 +8,6 @@
 #include "platform/window/native_window.h"
 #include "base/log.h"
 #include "shell/framework/screen_scale.h"
-#include "ui/widgets/tool_tip_placement.h"
 #include "ui/widgets/widget_surface.h"
 
 namespace Zivi {
@@ -26,21 +25,6 @@ Slider::Slider()
 {
 }
 
-HRESULT Slider::Initialize()
-{
-    return S_OK;
-}
-
-float Slider::Width() const
-{
-    return renderTarget_ ? renderTarget_->GetSize().width : 0.0f;
-}
-
-float Slider::Height() const
-{
-    return renderTarget_ ? renderTarget_->GetSize().height : 0.0f;
-}
-
 SliderTrack Slider::Track() const
 {
     std::lock_guard guard(lock_);
@@ -49,28 +33,22 @@ SliderTrack Slider::Track() const
 
 float Slider::ThumbX() const
 {
-    std::lock_guard guard(lock_);
-    return thumb_.x;
+    return ReadLocked(thumb_.x);
 }
 
 bool Slider::IsSnapped() const
 {
-    std::lock_guard guard(lock_);
-    return snapped_;
+    return ReadLocked(snapped_);
 }
 
 QString Slider::Title() const
 {
-    std::lock_guard guard(lock_);
-    return title_;
+    return ReadLocked(title_);
 }
 
 HRESULT Slider::SetIconResource(int id)
 {
-    std::lock_guard guard(lock_);
-    iconResource_ = id;
-    m_sliderIcon = nullptr;
-    return ready_.IsSet() ? LoadIconFromResource() : S_OK;
+    return ReplaceIconResource(id);
 }
 
 void Slider::LayOutTitle()
@@ -104,24 +82,17 @@ HRESULT Slider::SetTitle(const QString &text)
 
 HRESULT Slider::SetIconFile(const QString &path)
 {
-    std::lock_guard guard(lock_);
-    iconFile_ = path;
-    m_sliderIcon = nullptr;
-    return ready_.IsSet() ? LoadIconFromFile() : S_OK;
+    return ReplaceIconFile(path);
 }
 
 HRESULT Slider::SetMinimum(int minimum)
 {
-    std::lock_guard guard(lock_);
-    minimum_ = minimum;
-    return S_OK;
+    return StoreLocked(&minimum_, minimum);
 }
 
 HRESULT Slider::SetMaximum(int maximum)
 {
-    std::lock_guard guard(lock_);
-    maximum_ = maximum;
-    return S_OK;
+    return StoreLocked(&maximum_, maximum);
 }
 
 HRESULT Slider::SetValue(int value)
@@ -137,10 +108,7 @@ HRESULT Slider::SetValue(int value)
 
 HRESULT Slider::GetValue(int *value)
 {
-    if (!value) return E_POINTER;
-    std::lock_guard guard(lock_);
-    *value = value_;
-    return S_OK;
+    return CopyLocked(value_, value);
 }
 
 HRESULT Slider::SetTicks(bool tickMode, int count)
@@ -156,11 +124,11 @@ HRESULT Slider::LoadIconFromResource()
     std::lock_guard guard(lock_);
     if (!renderTarget_ || iconResource_ == 0) return S_OK;
     HRESULT hr = S_OK;
-    if (!m_sliderIcon)
+    if (!icon_)
         hr = LoadBitmapFromResource(
-            renderTarget_.Get(), iconResource_, QStringLiteral("PNG"), 0, 0, &m_sliderIcon);
+            renderTarget_.Get(), iconResource_, QStringLiteral("PNG"), 0, 0, &icon_);
     if (FAILED(hr)) return hr;
-    const SizeU pixels = m_sliderIcon->GetPixelSize();
+    const SizeU pixels = icon_->GetPixelSize();
     const float scale = ScreenScaleFactor();
     iconRect_ = RectF { margin_, margin_, margin_ + pixels.width / scale,
         margin_ + pixels.height / scale };
@@ -171,7 +139,7 @@ HRESULT Slider::LoadIconFromFile()
 {
     std::lock_guard guard(lock_);
     if (!renderTarget_ || iconFile_.isEmpty()) return S_OK;
-    if (m_sliderIcon) return S_OK;
+    if (icon_) return S_OK;
     // The icon is shown at its own size divided by the scale factor; it is scaled once here.
     ComPtr<Bitmap> original;
     HRESULT hr = LoadBitmapFromFile(renderTarget_.Get(), iconFile_, 0, 0, &original);
@@ -181,10 +149,10 @@ HRESULT Slider::LoadIconFromFile()
     iconRect_ = RectF { margin_, margin_, margin_ + pixels.width / scale,
         margin_ + pixels.height / scale };
     if (scale == 1.0f) {
-        m_sliderIcon = original;
+        icon_ = original;
         return S_OK;
     }
-    return LoadWidgetIcon(renderTarget_.Get(), iconFile_, iconRect_, &m_sliderIcon);
+    return LoadWidgetIcon(renderTarget_.Get(), iconFile_, iconRect_, &icon_);
 }
 
 HRESULT Slider::CreateDeviceResources()
@@ -223,10 +191,9 @@ HRESULT Slider::DrawClientArea()
 
     renderTarget_->BeginDraw();
     renderTarget_->Clear(backgroundColor_);
-    if (m_sliderIcon) {
-        const RectF destination = PixelAlignedIconRect(m_sliderIcon.Get(), iconRect_);
-        renderTarget_->DrawBitmap(
-            m_sliderIcon.Get(), &destination, 1.0f, BitmapInterpolation::Linear);
+    if (icon_) {
+        const RectF destination = PixelAlignedIconRect(icon_.Get(), iconRect_);
+        renderTarget_->DrawBitmap(icon_.Get(), &destination, 1.0f, BitmapInterpolation::Linear);
     } else
         WriteLog("%s:%d:DrawClientArea m_sliderIcon is NULL!", kUnit, __LINE__);
     renderTarget_->DrawLine({ trackStart, trackY }, { x, trackY }, valueBrush_.Get(), 3.0f);
@@ -290,49 +257,6 @@ void Slider::UpdateValue(int phase)
         reinterpret_cast<LPARAM>(window.Get()));
 }
 
-HRESULT Slider::SetLayoutHost(IWindow *host)
-{
-    std::lock_guard guard(lock_);
-    layoutWindow_ = ComPtr<IWindow>(host);
-    return S_OK;
-}
-
-HRESULT Slider::ReleaseLayout()
-{
-    std::lock_guard guard(lock_);
-    layoutWindow_ = nullptr;
-    return S_OK;
-}
-
-HRESULT Slider::OnMessageReceived(
-    IWindow *window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT *result)
-{
-    if (message == kWidgetReadyMessage) {
-        FinishInitialisation();
-        *result = 0;
-        return S_OK;
-    }
-    if (AnswerToolTipShow(message, lParam, result)) return S_OK;
-    return WindowMessageHandler::OnMessageReceived(window, message, wParam, lParam, result);
-}
-
-void Slider::RunInitialiser()
-{
-    {
-        std::lock_guard guard(lock_);
-        CreateDeviceResources();
-    }
-    ready_.Set();
-    RequestFinishInitialisation();
-}
-
-void Slider::RequestFinishInitialisation()
-{
-    HWND hwnd = nullptr;
-    if (WindowObject() && SUCCEEDED(WindowObject()->GetWindowHandle(&hwnd)) && hwnd)
-        PostMessage(hwnd, kWidgetReadyMessage, 0, 0);
-}
-
 void Slider::FinishInitialisation()
 {
     // Fonts belong to the user-interface thread, so the title is laid out here.
@@ -343,26 +267,14 @@ void Slider::FinishInitialisation()
             kFontStretchNormal, fontSize_, QStringLiteral("en-us"), &textFormat_);
     LayOutTitle();
     if (iconResource_ != 0) SetIconResource(iconResource_);
+    // An icon file given after the initialiser made the render target but before it set the
+    // ready flag was only stored; it is loaded here, so that the track starts after the icon
+    // that is really shown.
+    LoadIconFromFile();
     // The thumb is placed for whatever value was stored before the resources existed.
     thumb_.x = ThumbXForValue(Track(), minimum_, maximum_, value_);
     DrawClientArea();
-    startupDone_ = true;
-}
-
-HRESULT Slider::OnCreate()
-{
-    HWND hwnd = nullptr;
-    if (WindowObject()) WindowObject()->GetWindowHandle(&hwnd);
-    if (!hwnd) return E_FAIL;
-    surface_ = hwnd->Surface();
-    StartInitialiserThread(
-        ComPtr<IUnknown>(static_cast<ISlider *>(this)), [this] { RunInitialiser(); });
-    return S_OK;
-}
-
-HRESULT Slider::OnRender()
-{
-    return DrawClientArea();
+    BarWidget::FinishInitialisation();
 }
 
 HRESULT Slider::OnSize(WORD, WORD)

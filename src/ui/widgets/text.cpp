@@ -5,7 +5,6 @@
 #include "platform/graphics/text_factory.h"
 #include "platform/window/native_window.h"
 #include "shell/framework/screen_scale.h"
-#include "ui/widgets/tool_tip_placement.h"
 #include "ui/widgets/widget_surface.h"
 
 namespace Zivi {
@@ -23,16 +22,6 @@ Text::Text()
 {
 }
 
-HRESULT Text::Initialize()
-{
-    return S_OK;
-}
-
-float Text::Height() const
-{
-    return renderTarget_ ? renderTarget_->GetSize().height : 0.0f;
-}
-
 QString Text::CurrentText() const
 {
     std::lock_guard guard(lock_);
@@ -47,8 +36,7 @@ bool Text::IsShowing() const
 
 bool Text::HasIcon() const
 {
-    std::lock_guard guard(lock_);
-    return icon_ != nullptr;
+    return ReadLocked(icon_) != nullptr;
 }
 
 HRESULT Text::SetIconResource(int id)
@@ -61,10 +49,8 @@ HRESULT Text::SetIconResource(int id)
 HRESULT Text::SetIconFile(const QString &path)
 {
     std::lock_guard guard(lock_);
-    iconFile_ = path;
-    icon_ = nullptr;
     visible_ = true;
-    return ready_.IsSet() ? LoadIconFromFile() : S_OK;
+    return ReplaceIconFile(path);
 }
 
 HRESULT Text::SetText(const QString &text)
@@ -135,8 +121,7 @@ HRESULT Text::SetBorderColor(float r, float g, float b, float a)
 {
     std::lock_guard guard(lock_);
     frameColor_ = ColorF { r, g, b, a };
-    if (!renderTarget_) return E_FAIL;
-    return renderTarget_->CreateSolidColorBrush(frameColor_, &frameBrush_);
+    return RemakeBrush(frameColor_, &frameBrush_);
 }
 
 HRESULT Text::SetTextColor(float r, float g, float b, float a)
@@ -208,29 +193,27 @@ HRESULT Text::CreateFactories()
 
 HRESULT Text::DiscardDeviceResources()
 {
-    std::lock_guard guard(lock_);
-    renderTarget_ = nullptr;
-    return S_OK;
+    return StoreLocked(&renderTarget_, nullptr);
 }
 
 HRESULT Text::LoadIconFromResource()
 {
-    std::lock_guard guard(lock_);
-    if (!renderTarget_ || iconResource_ == 0) return S_OK;
-    const float h = Height();
-    iconRect_ = RectF { margin_, margin_, h - margin_, h - margin_ };
-    if (icon_) return S_OK;
-    return LoadWidgetIconResource(renderTarget_.Get(), iconResource_, iconRect_, &icon_);
+    return LoadStoredIcon(IconSource::Resource);
 }
 
 HRESULT Text::LoadIconFromFile()
 {
+    return LoadStoredIcon(IconSource::File);
+}
+
+HRESULT Text::LoadStoredIcon(IconSource source)
+{
     std::lock_guard guard(lock_);
-    if (!renderTarget_ || iconFile_.isEmpty()) return S_OK;
+    if (!renderTarget_ || !HasIconSource(source)) return S_OK;
     const float h = Height();
     iconRect_ = RectF { margin_, margin_, h - margin_, h - margin_ };
     if (icon_) return S_OK;
-    return LoadWidgetIcon(renderTarget_.Get(), iconFile_, iconRect_, &icon_);
+    return LoadIconFor(source, iconRect_, &icon_);
 }
 
 HRESULT Text::CreateTextLayout()
@@ -247,44 +230,15 @@ HRESULT Text::CreateTextLayout()
     return hr;
 }
 
-HRESULT Text::SetLayoutHost(IWindow *host)
-{
-    std::lock_guard guard(lock_);
-    layoutWindow_ = ComPtr<IWindow>(host);
-    return S_OK;
-}
-
-HRESULT Text::ReleaseLayout()
-{
-    std::lock_guard guard(lock_);
-    layoutWindow_ = nullptr;
-    return S_OK;
-}
-
 HRESULT Text::OnMessageReceived(
     IWindow *window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT *result)
 {
-    if (message == kWidgetReadyMessage) {
-        FinishInitialisation();
-        *result = 0;
-        return S_OK;
-    }
     if (message == WM_TIMER && wParam == kTextDisplayTimer) {
         OnDisplayTick();
         *result = 0;
         return S_OK;
     }
-    if (AnswerToolTipShow(message, lParam, result)) return S_OK;
-    return WindowMessageHandler::OnMessageReceived(window, message, wParam, lParam, result);
-}
-
-void Text::RunInitialiser()
-{
-    CreateDeviceResources();
-    ready_.Set();
-    HWND hwnd = nullptr;
-    if (WindowObject() && SUCCEEDED(WindowObject()->GetWindowHandle(&hwnd)) && hwnd)
-        PostMessage(hwnd, kWidgetReadyMessage, 0, 0);
+    return BarWidget::OnMessageReceived(window, message, wParam, lParam, result);
 }
 
 void Text::FinishInitialisation()
@@ -298,23 +252,7 @@ void Text::FinishInitialisation()
     if (iconResource_ != 0) SetIconResource(iconResource_);
     if (!iconFile_.isEmpty()) SetIconFile(iconFile_);
     DrawClientArea();
-    startupDone_ = true;
-}
-
-HRESULT Text::OnCreate()
-{
-    HWND hwnd = nullptr;
-    if (WindowObject()) WindowObject()->GetWindowHandle(&hwnd);
-    if (!hwnd) return E_FAIL;
-    surface_ = hwnd->Surface();
-    StartInitialiserThread(
-        ComPtr<IUnknown>(static_cast<IText *>(this)), [this] { RunInitialiser(); });
-    return S_OK;
-}
-
-HRESULT Text::OnRender()
-{
-    return DrawClientArea();
+    BarWidget::FinishInitialisation();
 }
 
 HRESULT Text::OnSize(WORD, WORD)

@@ -2,15 +2,9 @@
 // seconds.
 #pragma once
 
-#include <atomic>
-#include <memory>
-#include <mutex>
+#include <cstdint>
 
-#include "platform/graphics/render_target.h"
-#include "base/shared_object.h"
-#include "shell/framework/window_message_handler.h"
-#include "shell/layout/layout_interfaces.h"
-#include "ui/widgets/widget_initialiser.h"
+#include "ui/widgets/bar_widget.h"
 #include "ui/widgets/widget_interfaces.h"
 
 namespace Zivi {
@@ -20,15 +14,8 @@ inline constexpr std::uintptr_t kTextDisplayTimer = 1;
 inline constexpr UINT kTextDisplayTick = 1000;
 inline constexpr int kTextDisplayTicks = 3;
 
-class Text : public IText,
-             public WindowApiHelpers::IWindowLayoutChild,
-             public IInitializable,
-             public WindowApiHelpers::WindowMessageHandler {
+class Text : public ControlWidget<IText> {
 public:
-    using Interfaces = InterfaceList<IText, WindowApiHelpers::IWindowLayoutChild, IInitializable,
-        WindowApiHelpers::IWindowMessageHandler>;
-    DOCUVIO_UNKNOWN_OVERRIDES
-
     HRESULT SetIconResource(int id) override;
     HRESULT SetIconFile(const QString &path) override;
     HRESULT SetText(const QString &text) override;
@@ -45,39 +32,28 @@ public:
     HRESULT LoadIconFromFile() override;
     HRESULT CreateTextLayout() override;
 
-    HRESULT SetLayoutHost(WindowApiHelpers::IWindow *host) override;
-    HRESULT ReleaseLayout() override;
-    HRESULT Initialize() override;
-
+    // The display timer's ticks; the rest as every bar widget.
     HRESULT OnMessageReceived(WindowApiHelpers::IWindow *window, UINT message, WPARAM wParam,
         LPARAM lParam, LRESULT *result) override;
-    HRESULT OnCreate() override;
-    HRESULT OnRender() override;
     HRESULT OnSize(WORD width, WORD height) override;
 
     // For the owner's checks.
     QString CurrentText() const;
     bool IsShowing() const; // a text or an icon is on show
     bool HasIcon() const;
-    const ReadyEvent &Ready() const { return ready_; }
-    // Whether the start-up work of the user-interface thread (fonts, layouts) is done.
-    bool StartupDone() const { return startupDone_; }
 
 protected:
     Text();
     ~Text() override = default;
 
+    // Makes the text format, then applies the colours, text and icon stored so far.
+    void FinishInitialisation() override;
+
 private:
     void OnDisplayTick();
-    void RunInitialiser();
-    void FinishInitialisation();
-    float Height() const;
+    // Places the icon square inside the margin and loads the stored picture when none is.
+    HRESULT LoadStoredIcon(IconSource source);
 
-    mutable std::recursive_mutex lock_; // guards everything below against the initialiser thread
-    ComPtr<WindowApiHelpers::IWindow> layoutWindow_;
-    Platform::RectF iconRect_;
-    int iconResource_ = 0;
-    QString iconFile_;
     int lines_ = 1;
     QString text_;
     float fontSize_;
@@ -86,10 +62,7 @@ private:
     Platform::ColorF backgroundColor_ { 0.9254902f, 0.9254902f, 0.9254902f, 1.0f };
     Platform::ColorF frameColor_ { 0, 0, 0, 1 };
     Platform::ColorF textColor_ { 0, 0, 0, 1 };
-    std::shared_ptr<Platform::PresentSurface> surface_;
-    ComPtr<Platform::RenderTarget> renderTarget_;
     ComPtr<Platform::SolidColorBrush> frameBrush_;
-    ComPtr<Platform::Bitmap> icon_;
     float iconOpacity_ = 1.0f;
     ComPtr<Platform::SolidColorBrush> textBrush_;
     ComPtr<Platform::TextFormat> textFormat_;
@@ -97,8 +70,6 @@ private:
     int tickCount_ = 0;
     std::uintptr_t timerId_ = 0;
     bool visible_ = false;
-    ReadyEvent ready_;
-    std::atomic<bool> startupDone_ { false };
 };
 
 } // namespace Zivi

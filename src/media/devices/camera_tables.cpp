@@ -1,4 +1,4 @@
-#include "media/capture/camera_tables.h"
+#include "media/devices/camera_tables.h"
 
 #include "platform/filesystem/whole_file.h"
 #include "settings/localisation.h"

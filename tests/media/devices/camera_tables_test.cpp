@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "media/capture/camera_tables.h"
+#include "media/devices/camera_tables.h"
 
 namespace Zivi {
 namespace {
