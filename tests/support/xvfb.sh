@@ -4,8 +4,9 @@ start_xvfb() {
   local size=$1 fifo number
   fifo=$(mktemp -u)
   mkfifo "$fifo"
-  # The server picks a free display itself and writes its number when it is ready.
-  Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &
+  # The server picks a free display itself and writes its number when it is ready. Without
+  # -noreset it would reset when the check below disconnects, and refuse the program meanwhile.
+  Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp -noreset 3>"$fifo" >/dev/null 2>&1 &
   XVFB_PID=$!
   number=$(timeout 10 head -n 1 "$fifo" || true)
   rm -f "$fifo"
