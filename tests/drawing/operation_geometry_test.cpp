@@ -1,6 +1,7 @@
 // Drawing operations: handles, the arrow outline, bounds, hit tests, drags, rescaling and the
 // small editing operations.
 #include <gtest/gtest.h>
+#include <ostream>
 #include <thread>
 
 #include "drawing/operations/arrow_shape.h"
@@ -19,6 +20,11 @@ struct DragCase {
     Point last;
     std::array<Point, 8> handles;
 };
+
+void PrintTo(const DragCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
 
 class HandlePositions : public ::testing::TestWithParam<DragCase> {};
 

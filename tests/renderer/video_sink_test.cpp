@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <mutex>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -365,12 +366,24 @@ namespace {
         }
     }
 
-    INSTANTIATE_TEST_SUITE_P(
-        Formats, RendererRefusedFormat, testing::Values("RGB", "YUY2", "NV12", "BGRA"));
+    INSTANTIATE_TEST_SUITE_P(Formats, RendererRefusedFormat,
+        testing::Values("RGB", "YUY2", "NV12", "BGRA"),
+        [](const testing::TestParamInfo<const char *> &row) { return std::string(row.param); });
 
     struct FrameSize {
         int width, height;
     };
+
+    // "33x17"
+    std::string Name(const FrameSize &size)
+    {
+        return std::to_string(size.width) + "x" + std::to_string(size.height);
+    }
+
+    void PrintTo(const FrameSize &size, std::ostream *out)
+    {
+        *out << Name(size);
+    }
 
     class RendererFrames : public testing::TestWithParam<FrameSize> { };
 
@@ -400,7 +413,8 @@ namespace {
     }
 
     INSTANTIATE_TEST_SUITE_P(Sizes, RendererFrames,
-        testing::Values(FrameSize { 1, 1 }, FrameSize { 33, 17 }, FrameSize { 640, 480 }));
+        testing::Values(FrameSize { 1, 1 }, FrameSize { 33, 17 }, FrameSize { 640, 480 }),
+        [](const testing::TestParamInfo<FrameSize> &row) { return Name(row.param); });
 
     TEST(RendererTiming, EachFrameIsHandedOverNoEarlierThanItsPresentationTime)
     {

@@ -7,7 +7,8 @@
 //   settings_probe write-dword NAME N    settings_probe read-dword NAME
 //   settings_probe write-string NAME T   settings_probe read-string NAME
 //   settings_probe folders DOCUMENTS     the record and import/export folders, defaults written
-//   settings_probe write-many PREFIX N   wait for a line on stdin, then write PREFIX0..N-1
+//   settings_probe write-many PREFIX N   print "ready", wait for a line on stdin, then write
+//                                        PREFIX0..N-1
 #include "platform/locale/system_language.h"
 #include "settings/localisation.h"
 #include "settings/setting_names.h"
@@ -77,6 +78,8 @@ int main(int argc, char **argv)
             Print(folder);
         }
     } else if (command == "write-many") {
+        Print(QStringLiteral("ready"));
+        std::fflush(stdout);
         char line[16];
         if (!std::fgets(line, sizeof line, stdin)) return 3;
         for (int i = 0, count = second.toInt(); i < count; ++i) {

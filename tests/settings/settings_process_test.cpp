@@ -1,6 +1,7 @@
 // The settings and the tables as the running program sees them, across restarts and with
 // two copies at once: each test starts the probe program (settings_probe.cpp).
-#include "temporary_config.h"
+#include "private_folders.h"
+#include "process_line.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,12 +12,12 @@
 
 namespace {
 
-class SettingsProcessTest : public TemporaryConfig {
+class SettingsProcessTest : public ::testing::Test {
 protected:
     QProcessEnvironment Environment(const char *lang = "C.UTF-8") const
     {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert("XDG_CONFIG_HOME", Folder() + "/config");
+        environment.insert("XDG_CONFIG_HOME", folders.ConfigFolder());
         environment.remove("LC_ALL");
         environment.remove("LC_MESSAGES");
         environment.insert("LANG", lang);
@@ -29,7 +30,7 @@ protected:
     {
         QProcess process;
         process.setProcessEnvironment(environment);
-        process.setWorkingDirectory(Folder());
+        process.setWorkingDirectory(folders.Root());
         process.start(program, arguments);
         if (!process.waitForFinished(30000)) return QStringLiteral("<timeout>");
         QString output = QString::fromUtf8(process.readAllStandardOutput()).trimmed();
@@ -40,7 +41,7 @@ protected:
     // A copy of the probe beside a "Resources" link to the built resources, as installed.
     QString InstalledProbe(const QString &resources) const
     {
-        const QString folder = Folder() + "/install";
+        const QString folder = folders.Root() + "/install";
         QDir().mkpath(folder);
         const QString program = folder + "/settings_probe";
         if (!QFile::exists(program)) {
@@ -55,6 +56,8 @@ protected:
         return qEnvironmentVariable(
             "DOCUVIO_RESOURCES_DIR", QStringLiteral(DOCUVIO_TEST_RESOURCES_DIR));
     }
+
+    Zivi::Testing::PrivateFolders folders;
 };
 
 TEST_F(SettingsProcessTest, AValueWrittenIsReadAfterARestart)
@@ -64,13 +67,13 @@ TEST_F(SettingsProcessTest, AValueWrittenIsReadAfterARestart)
     EXPECT_EQ(Run({ "write-string", "TextFont", "Noto Sans,36" }, environment), QString());
     EXPECT_EQ(Run({ "read-dword", "VolumeValue" }, environment), QStringLiteral("35"));
     EXPECT_EQ(Run({ "read-string", "TextFont" }, environment), QStringLiteral("Noto Sans,36"));
-    EXPECT_TRUE(QFile::exists(Folder() + "/config/Docuvio Pro/settings.conf"));
+    EXPECT_TRUE(QFile::exists(folders.ConfigFolder() + "/Docuvio Pro/settings.conf"));
 }
 
 TEST_F(SettingsProcessTest, TheFirstStartWritesTheDefaultFoldersBack)
 {
     const QProcessEnvironment environment = Environment();
-    const QString documents = Folder() + "/Documents";
+    const QString documents = folders.Root() + "/Documents";
     const QString expected = documents + "/Docuvio Pro";
     EXPECT_EQ(Run({ "folders", documents }, environment), expected + "\n" + expected);
     EXPECT_TRUE(QFileInfo(expected).isDir());
@@ -91,7 +94,10 @@ TEST_F(SettingsProcessTest, TwoProgramsWritingAtOnceLoseNothing)
         ASSERT_TRUE(process->waitForStarted());
         writers.push_back(std::move(process));
     }
-    // Both are running and waiting; release them together.
+    // Both have started up and wait for the line; release them together.
+    for (auto &writer : writers)
+        ASSERT_EQ(Zivi::Testing::WaitForLine(*writer, 60000), QByteArray("ready"))
+            << writer->readAllStandardError().toStdString();
     for (auto &writer : writers)
         writer->write("go\n");
     for (auto &writer : writers) {
@@ -99,7 +105,7 @@ TEST_F(SettingsProcessTest, TwoProgramsWritingAtOnceLoseNothing)
         EXPECT_EQ(writer->exitCode(), 0) << writer->readAllStandardOutput().toStdString();
     }
 
-    QFile file(Folder() + "/config/Docuvio Pro/settings.conf");
+    QFile file(folders.ConfigFolder() + "/Docuvio Pro/settings.conf");
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QByteArray text = file.readAll();
     for (const char *prefix : { "First", "Second" }) {
@@ -113,8 +119,8 @@ TEST_F(SettingsProcessTest, TwoProgramsWritingAtOnceLoseNothing)
 
 TEST_F(SettingsProcessTest, ACorruptStoreIsSurvived)
 {
-    QDir().mkpath(Folder() + "/config/Docuvio Pro");
-    QFile file(Folder() + "/config/Docuvio Pro/settings.conf");
+    QDir().mkpath(folders.ConfigFolder() + "/Docuvio Pro");
+    QFile file(folders.ConfigFolder() + "/Docuvio Pro/settings.conf");
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(QByteArray(3000, '\xfe') + "\ndword LanguageID=1031\n\0\0\0", 3026);
     file.close();
@@ -156,7 +162,7 @@ TEST_F(SettingsProcessTest, TheLocaleChoosesTheLanguageFromResourcesBesideThePro
 TEST_F(SettingsProcessTest, AMissingLanguageFolderGivesEnglish)
 {
     // Resources with the English tables only.
-    const QString resources = Folder() + "/partial-resources";
+    const QString resources = folders.Root() + "/partial-resources";
     QDir().mkpath(resources);
     ASSERT_TRUE(QFile::link(BuiltResources() + "/en.lproj", resources + "/en.lproj"));
     const QString program = InstalledProbe(resources);
@@ -169,7 +175,7 @@ TEST_F(SettingsProcessTest, AMissingLanguageFolderGivesEnglish)
 
 TEST_F(SettingsProcessTest, RandomBytesInATableAreSurvived)
 {
-    const QString resources = Folder() + "/noisy-resources";
+    const QString resources = folders.Root() + "/noisy-resources";
     QDir().mkpath(resources + "/de.lproj");
     QFile noise(resources + "/de.lproj/Localizable.strings");
     ASSERT_TRUE(noise.open(QIODevice::WriteOnly));

@@ -3,9 +3,9 @@
 #include "settings/settings_store.h"
 
 #include "platform/store/value_store.h"
+#include "private_folders.h"
 #include "settings/localisation.h"
 #include "settings/setting_names.h"
-#include "temporary_config.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,28 +15,29 @@ using namespace Zivi;
 
 namespace {
 
-class SettingsStoreTest : public TemporaryConfig {
+class SettingsStoreTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        TemporaryConfig::SetUp();
         ClearTextTable();
         // The English defaults alone: no resources folder.
-        LoadBundleInfo(Folder() + "/no-resources/");
-        LoadLanguageTables(Folder() + "/no-resources/", 1033);
+        LoadBundleInfo(folders.Root() + "/no-resources/");
+        LoadLanguageTables(folders.Root() + "/no-resources/", 1033);
     }
+
+    Zivi::Testing::PrivateFolders folders;
 };
 
 TEST_F(SettingsStoreTest, TheKeyIsNamedAfterTheBundleName)
 {
     ASSERT_EQ(WriteSettingDword(u"A", 1), kSettingsOk);
-    EXPECT_TRUE(QFileInfo::exists(Folder() + "/Docuvio Pro/settings.conf"));
+    EXPECT_TRUE(QFileInfo::exists(folders.ConfigFolder() + "/Docuvio Pro/settings.conf"));
 
     SetText(QStringLiteral("CFBundleName"), QStringLiteral("Other Name"));
     std::uint32_t value = 0;
     EXPECT_EQ(ReadSettingDword(u"A", &value), kSettingsNotFound);
     ASSERT_EQ(WriteSettingDword(u"A", 2), kSettingsOk);
-    EXPECT_TRUE(QFileInfo::exists(Folder() + "/Other Name/settings.conf"));
+    EXPECT_TRUE(QFileInfo::exists(folders.ConfigFolder() + "/Other Name/settings.conf"));
 }
 
 TEST_F(SettingsStoreTest, DwordsAndStringsAreReadBack)
@@ -115,8 +116,8 @@ TEST_F(SettingsStoreTest, AStringWithAZeroInsideReadsUpToTheZero)
 
 TEST_F(SettingsStoreTest, ACorruptStoreFailsReadsAndTheNextWriteStartsClean)
 {
-    const QString path = Folder() + "/Docuvio Pro/settings.conf";
-    ASSERT_TRUE(QDir().mkpath(Folder() + "/Docuvio Pro"));
+    const QString path = folders.ConfigFolder() + "/Docuvio Pro/settings.conf";
+    ASSERT_TRUE(QDir().mkpath(folders.ConfigFolder() + "/Docuvio Pro"));
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write("\x00\x01\x02 not a settings file \xff\n{\"LanguageID\": 1031}\n", 48);
@@ -134,46 +135,46 @@ TEST_F(SettingsStoreTest, ACorruptStoreFailsReadsAndTheNextWriteStartsClean)
 TEST_F(SettingsStoreTest, EnsureFolderNeedsASeparator)
 {
     const QString cwd = QDir::currentPath();
-    ASSERT_TRUE(QDir::setCurrent(Folder()));
+    ASSERT_TRUE(QDir::setCurrent(folders.Root()));
     EXPECT_FALSE(EnsureFolder(u"relative"));
-    EXPECT_FALSE(QFileInfo::exists(Folder() + "/relative"));
+    EXPECT_FALSE(QFileInfo::exists(folders.Root() + "/relative"));
     EXPECT_FALSE(EnsureFolder(u""));
     QDir::setCurrent(cwd);
 }
 
 TEST_F(SettingsStoreTest, EnsureFolderCreatesMissingLevels)
 {
-    const QString existing = Folder() + "/Documents";
+    const QString existing = folders.Root() + "/Documents";
     ASSERT_TRUE(QDir().mkpath(existing));
     const QString deep = existing + "/one/two/three";
     EXPECT_TRUE(EnsureFolder(deep));
     EXPECT_TRUE(QFileInfo(deep).isDir());
     EXPECT_TRUE(EnsureFolder(deep)); // existing
-    EXPECT_TRUE(EnsureFolder(Folder() + "/with/trailing/slash/"));
-    EXPECT_TRUE(QFileInfo(Folder() + "/with/trailing/slash").isDir());
+    EXPECT_TRUE(EnsureFolder(folders.Root() + "/with/trailing/slash/"));
+    EXPECT_TRUE(QFileInfo(folders.Root() + "/with/trailing/slash").isDir());
 }
 
 TEST_F(SettingsStoreTest, EnsureFolderRefusesWhatCannotBeAFolder)
 {
-    QFile file(Folder() + "/plain-file");
+    QFile file(folders.Root() + "/plain-file");
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.close();
-    EXPECT_FALSE(EnsureFolder(Folder() + "/plain-file"));
-    EXPECT_FALSE(EnsureFolder(Folder() + "/plain-file/below"));
+    EXPECT_FALSE(EnsureFolder(folders.Root() + "/plain-file"));
+    EXPECT_FALSE(EnsureFolder(folders.Root() + "/plain-file/below"));
 
     // Longer than the platform's path limit: refused before touching the disk.
-    QString tooLong = Folder();
+    QString tooLong = folders.Root();
     while (tooLong.size() <= 4100)
         tooLong += QStringLiteral("/abcdefgh");
     EXPECT_FALSE(EnsureFolder(tooLong));
-    EXPECT_FALSE(QFileInfo::exists(Folder() + "/abcdefgh"));
+    EXPECT_FALSE(QFileInfo::exists(folders.Root() + "/abcdefgh"));
     // A single level longer than a name may be.
-    EXPECT_FALSE(EnsureFolder(Folder() + "/" + QString(300, u'n')));
+    EXPECT_FALSE(EnsureFolder(folders.Root() + "/" + QString(300, u'n')));
 }
 
 TEST_F(SettingsStoreTest, FolderSettingsGetTheirDefaultWrittenBackOnce)
 {
-    const QString documents = Folder() + "/home/Documents"; // not there yet
+    const QString documents = folders.Root() + "/home/Documents"; // not there yet
     QString folder;
     ASSERT_EQ(
         LoadFolderSetting(SettingNames::kImportAndExportPath, documents, &folder), kSettingsOk);
@@ -195,9 +196,9 @@ TEST_F(SettingsStoreTest, AnUnreadableFolderSettingIsReplacedByTheDefault)
 {
     ASSERT_EQ(WriteSettingString(SettingNames::kRecordPath, QString(600, u'p')), kSettingsOk);
     QString folder;
-    ASSERT_EQ(
-        LoadFolderSetting(SettingNames::kRecordPath, Folder() + "/Docs", &folder), kSettingsOk);
-    EXPECT_EQ(folder, Folder() + "/Docs/Docuvio Pro");
+    ASSERT_EQ(LoadFolderSetting(SettingNames::kRecordPath, folders.Root() + "/Docs", &folder),
+        kSettingsOk);
+    EXPECT_EQ(folder, folders.Root() + "/Docs/Docuvio Pro");
     QString stored;
     ASSERT_EQ(ReadSettingString(SettingNames::kRecordPath, &stored), kSettingsOk);
     EXPECT_EQ(stored, folder);

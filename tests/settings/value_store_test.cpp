@@ -2,7 +2,7 @@
 // several threads lose nothing, and damaged or foreign files are survived.
 #include "platform/store/value_store.h"
 
-#include "temporary_config.h"
+#include "private_folders.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,7 +17,7 @@ using Platform::ValueStore;
 
 namespace {
 
-class ValueStoreTest : public TemporaryConfig {
+class ValueStoreTest : public ::testing::Test {
 protected:
     QString StorePath() const { return UserStoreFile(u"Software\\Docuvio Pro"); }
 
@@ -28,23 +28,23 @@ protected:
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(bytes);
     }
+
+    Zivi::Testing::PrivateFolders folders;
 };
 
 TEST_F(ValueStoreTest, TheKeyMapsToOneFileUnderTheConfigFolder)
 {
-    EXPECT_EQ(StorePath(), Folder() + "/Docuvio Pro/settings.conf");
-    EXPECT_EQ(UserStoreFile(u"Software\\../x"), Folder() + "/_.._x/settings.conf");
-    EXPECT_EQ(UserStoreFile(u"Software\\"), Folder() + "/_/settings.conf");
+    EXPECT_EQ(StorePath(), folders.ConfigFolder() + "/Docuvio Pro/settings.conf");
+    EXPECT_EQ(UserStoreFile(u"Software\\../x"), folders.ConfigFolder() + "/_.._x/settings.conf");
+    EXPECT_EQ(UserStoreFile(u"Software\\"), folders.ConfigFolder() + "/_/settings.conf");
 }
 
 TEST_F(ValueStoreTest, RelativeConfigHomeIsIgnored)
 {
-    const QByteArray home = qgetenv("HOME");
+    // The folders put the variable back when the test ends.
     qputenv("XDG_CONFIG_HOME", "relative/folder");
-    qputenv("HOME", Folder().toLocal8Bit() + "/home");
-    const QString path = UserStoreFile(u"Software\\Docuvio Pro");
-    qputenv("HOME", home);
-    EXPECT_EQ(path, Folder() + "/home/.config/Docuvio Pro/settings.conf");
+    EXPECT_EQ(UserStoreFile(u"Software\\Docuvio Pro"),
+        folders.Root() + "/.config/Docuvio Pro/settings.conf");
 }
 
 TEST_F(ValueStoreTest, WrittenValuesAreReadBackWithTheirTypes)
@@ -190,7 +190,8 @@ TEST_F(ValueStoreTest, AValueTooLargeToReadBackIsRefusedAndTheOthersStay)
 TEST_F(ValueStoreTest, AStoreThatCannotBeCreatedReportsAFailure)
 {
     // A file where the store's folder should be.
-    QFile blocker(Folder() + "/Docuvio Pro");
+    ASSERT_TRUE(QDir().mkpath(folders.ConfigFolder()));
+    QFile blocker(folders.ConfigFolder() + "/Docuvio Pro");
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
     const ValueStore store(StorePath());

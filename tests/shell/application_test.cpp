@@ -320,7 +320,7 @@ TEST_F(ApplicationTest, DestroyingTheMainWindowReleasesThePanesAndDeletesTheWork
     std::filesystem::create_directories(working / "inner");
     std::ofstream(working / "inner" / "cut.png") << "x";
     // A link inside the folder must not lead the deletion outside it.
-    const std::filesystem::path outside = folders.Root() + "/outside";
+    const std::filesystem::path outside = (folders.Root() + "/outside").toStdString();
     std::filesystem::create_directories(outside);
     std::ofstream(outside / "keep.txt") << "keep";
     std::filesystem::create_directory_symlink(outside, working / "link");

@@ -44,7 +44,7 @@ TEST(CrashHandler, InvalidAccessWritesADumpAndTheRegisterLineAndEndsTheProcess)
 {
     PrivateFolders folders;
     EXPECT_EQ(RunProbe("null"), SIGSEGV);
-    const std::string dump = Read(folders.StateFolder() + "QuarvelDumpfile.dmp");
+    const std::string dump = Read((folders.StateFolder() + "QuarvelDumpfile.dmp").toStdString());
     EXPECT_NE(dump.find("signal: 11 SIGSEGV"), std::string::npos);
     EXPECT_NE(dump.find("fault address: 0x0\n"), std::string::npos);
     EXPECT_NE(dump.find("  rip 0x"), std::string::npos);
@@ -61,7 +61,7 @@ TEST(CrashHandler, ASecondCrashReplacesTheDumpAndAddsALogLine)
     PrivateFolders folders;
     EXPECT_EQ(RunProbe("null"), SIGSEGV);
     EXPECT_EQ(RunProbe("abort"), SIGABRT);
-    const std::string dump = Read(folders.StateFolder() + "QuarvelDumpfile.dmp");
+    const std::string dump = Read((folders.StateFolder() + "QuarvelDumpfile.dmp").toStdString());
     EXPECT_NE(dump.find("SIGABRT"), std::string::npos);
     EXPECT_EQ(dump.find("SIGSEGV"), std::string::npos);
     const std::string log = folders.ReadLog();
@@ -72,7 +72,7 @@ TEST(CrashHandler, StackOverflowIsCaughtToo)
 {
     PrivateFolders folders;
     EXPECT_EQ(RunProbe("overflow"), SIGSEGV);
-    EXPECT_TRUE(fs::exists(folders.StateFolder() + "QuarvelDumpfile.dmp"));
+    EXPECT_TRUE(fs::exists((folders.StateFolder() + "QuarvelDumpfile.dmp").toStdString()));
     EXPECT_FALSE(folders.ReadLog().empty());
 }
 
@@ -80,7 +80,7 @@ TEST(CrashHandler, WithoutItsFolderItWritesNothingAndStillEndsTheProcess)
 {
     PrivateFolders folders;
     // The state home is a file, so the private folder cannot be made.
-    const fs::path state = fs::path(folders.Root()) / "state";
+    const fs::path state = fs::path(folders.Root().toStdString()) / "state";
     std::ofstream(state) << "not a folder";
     EXPECT_EQ(RunProbe("null"), SIGSEGV);
     EXPECT_TRUE(fs::is_regular_file(state));

@@ -70,7 +70,7 @@ TEST(PrivateFolder, IsCreatedForTheUserAlone)
     PrivateFolders folders;
     const auto folder = Zivi::PrivateTempFolder();
     ASSERT_TRUE(folder);
-    EXPECT_EQ(*folder, folders.StateFolder());
+    EXPECT_EQ(*folder, folders.StateFolder().toStdString());
     struct stat info {};
     ASSERT_EQ(lstat(folder->c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0700u);
@@ -79,8 +79,8 @@ TEST(PrivateFolder, IsCreatedForTheUserAlone)
 TEST(PrivateFolder, ALinkPlantedInItsPlaceIsRefusedAndNothingIsWrittenThere)
 {
     PrivateFolders folders;
-    const fs::path state = fs::path(folders.Root()) / "state";
-    const fs::path elsewhere = fs::path(folders.Root()) / "elsewhere";
+    const fs::path state = fs::path(folders.Root().toStdString()) / "state";
+    const fs::path elsewhere = fs::path(folders.Root().toStdString()) / "elsewhere";
     fs::create_directories(state);
     fs::create_directories(elsewhere);
     fs::create_directory_symlink(elsewhere, state / "docuvio-pro");
@@ -92,7 +92,7 @@ TEST(PrivateFolder, ALinkPlantedInItsPlaceIsRefusedAndNothingIsWrittenThere)
 TEST(PrivateFolder, WiderRightsOnOurOwnFolderAreNarrowed)
 {
     PrivateFolders folders;
-    const fs::path folder = fs::path(folders.Root()) / "state" / "docuvio-pro";
+    const fs::path folder = fs::path(folders.Root().toStdString()) / "state" / "docuvio-pro";
     fs::create_directories(folder);
     chmod(folder.c_str(), 0777);
     ASSERT_TRUE(Zivi::PrivateTempFolder());
@@ -110,7 +110,7 @@ void WriteFile(const fs::path &path, const std::string &text)
 TEST(MachineRecord, EachAdapterGivesFiveLinesInCardOrderThenTheSoftwareRasterizer)
 {
     PrivateFolders folders;
-    const fs::path root = fs::path(folders.Root()) / "machine";
+    const fs::path root = fs::path(folders.Root().toStdString()) / "machine";
     WriteFile(root / "sys/class/drm/card1/device/vendor", "0x10de\n");
     WriteFile(root / "sys/class/drm/card1/device/device", "0x1c82\n");
     WriteFile(root / "sys/class/drm/card0/device/vendor", "0x1002\n");
@@ -133,7 +133,7 @@ TEST(MachineRecord, EachAdapterGivesFiveLinesInCardOrderThenTheSoftwareRasterize
 TEST(MachineRecord, TwoStartsLeaveBothRecordsInOrder)
 {
     PrivateFolders folders;
-    const fs::path root = fs::path(folders.Root()) / "machine";
+    const fs::path root = fs::path(folders.Root().toStdString()) / "machine";
     WriteFile(root / "proc/sys/kernel/osrelease", "10.0.19045\n");
     WriteFile(root / "etc/os-release", "NAME=Example\nPRETTY_NAME=\"Example Linux 3\"\n");
     Zivi::LogOsVersion(root.string());
@@ -147,7 +147,7 @@ TEST(MachineRecord, TwoStartsLeaveBothRecordsInOrder)
 TEST(MachineRecord, UnknownSystemLogsAnEmptyName)
 {
     PrivateFolders folders;
-    const fs::path root = fs::path(folders.Root()) / "bare";
+    const fs::path root = fs::path(folders.Root().toStdString()) / "bare";
     WriteFile(root / "proc/sys/kernel/osrelease", "5.10\n");
     Zivi::LogOsVersion(root.string());
     EXPECT_EQ(Lines(folders.ReadLog()), std::vector<std::string> {"Os name:;\tMajorVersion:5;\tMinorVersion10"});

@@ -2,10 +2,13 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusError>
+#include <QDBusMessage>
 #include <QElapsedTimer>
-#include <QProcess>
 
 #include "platform/session/session_notifications.h"
+#include "private_bus.h"
 #include "recording_handler.h"
 #include "shell/framework/window_factory.h"
 
@@ -29,13 +32,8 @@ public:
 TEST(SessionNotifications, ScreenSaverChangesArriveAsDisplayStates)
 {
     // A bus of our own, so the test hears only its own signals.
-    QProcess bus;
-    bus.start(QStringLiteral("dbus-daemon"), {QStringLiteral("--session"), QStringLiteral("--nofork"),
-                                               QStringLiteral("--print-address=1")});
-    ASSERT_TRUE(bus.waitForStarted(5000));
-    ASSERT_TRUE(bus.waitForReadyRead(5000));
-    const QByteArray address = bus.readLine().trimmed();
-    qputenv("DBUS_SESSION_BUS_ADDRESS", address);
+    const Zivi::Testing::PrivateBus bus;
+    ASSERT_FALSE(bus.Address().isEmpty()) << "no private bus";
 
     ComPtr<IWindowFactory> factory;
     ASSERT_EQ(GetSharedWindowFactory(factory.Put()), S_OK);
@@ -46,14 +44,21 @@ TEST(SessionNotifications, ScreenSaverChangesArriveAsDisplayStates)
     HWND hwnd = nullptr;
     window->GetWindowHandle(&hwnd);
     ASSERT_NE(Platform::RegisterDisplayStateNotification(hwnd), nullptr);
+    // The watcher listens on the session bus connection; once the bus has answered a call on
+    // it, its match rules are in place and no signal sent from now on is missed.
+    ASSERT_TRUE(Zivi::Testing::PrivateBus::RoundTrip(QDBusConnection::sessionBus()));
 
-    for (const char *active : {"boolean:true", "boolean:false"}) {
-        QProcess send;
-        send.start(QStringLiteral("dbus-send"),
-                   {QStringLiteral("--bus=") + QString::fromUtf8(address), QStringLiteral("--type=signal"),
-                    QStringLiteral("/org/freedesktop/ScreenSaver"),
-                    QStringLiteral("org.freedesktop.ScreenSaver.ActiveChanged"), QString::fromLatin1(active)});
-        ASSERT_TRUE(send.waitForFinished(5000));
+    // The screen saver on a connection of its own. One sender: the bus delivers its signals
+    // in the order they were sent, which separate senders would not be promised.
+    const QString screenSaverName = QStringLiteral("screen-saver");
+    const QDBusConnection screenSaver = QDBusConnection::connectToBus(bus.Address(), screenSaverName);
+    ASSERT_TRUE(screenSaver.isConnected()) << screenSaver.lastError().message().toStdString();
+    for (const bool active : {true, false}) {
+        QDBusMessage changed = QDBusMessage::createSignal(QStringLiteral("/org/freedesktop/ScreenSaver"),
+                                                         QStringLiteral("org.freedesktop.ScreenSaver"),
+                                                         QStringLiteral("ActiveChanged"));
+        changed << active;
+        ASSERT_TRUE(screenSaver.send(changed));
     }
     QElapsedTimer waited;
     waited.start();
@@ -61,8 +66,7 @@ TEST(SessionNotifications, ScreenSaverChangesArriveAsDisplayStates)
     EXPECT_EQ(handler->states, (std::vector<int> {0, 1}));
 
     Platform::DestroyWindow(hwnd);
-    bus.kill();
-    bus.waitForFinished();
+    QDBusConnection::disconnectFromBus(screenSaverName);
 }
 
 } // namespace

@@ -1,11 +1,12 @@
 # Sourced by whole-program tests: starts a private X server and stops it on exit.
-# start_xvfb WIDTHxHEIGHT  -> sets DISPLAY
+# start_xvfb WIDTHxHEIGHT  -> sets DISPLAY once the server answers
 start_xvfb() {
   local size=$1 fifo number
   fifo=$(mktemp -u)
   mkfifo "$fifo"
-  # The server picks a free display itself and writes its number when it is ready.
-  Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &
+  # The server picks a free display itself and writes its number when it is ready. Without
+  # -noreset it would reset when the check below disconnects, and refuse the program meanwhile.
+  Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp -noreset 3>"$fifo" >/dev/null 2>&1 &
   XVFB_PID=$!
   number=$(timeout 10 head -n 1 "$fifo" || true)
   rm -f "$fifo"
@@ -14,6 +15,13 @@ start_xvfb() {
     return 1
   fi
   export DISPLAY=":${number}"
+  # Nothing is started on it before it answers a client.
+  for _ in $(seq 1 100); do
+    xdpyinfo >/dev/null 2>&1 && return 0
+    sleep 0.1
+  done
+  echo "the X server on $DISPLAY does not answer" >&2
+  return 1
 }
 
 stop_xvfb() {

@@ -13,7 +13,7 @@
 #include <thread>
 #include <vector>
 
-#include "../../shell/private_folders.h"
+#include "private_folders.h"
 #include "drawing/device/device_notifications.h"
 #include "drawing/device/draw_device.h"
 #include "platform/graphics/present_surface.h"

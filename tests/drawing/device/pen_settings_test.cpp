@@ -2,7 +2,7 @@
 // set (a damaged or hand-edited file) leave the defaults and are logged.
 #include <gtest/gtest.h>
 
-#include "../../shell/private_folders.h"
+#include "private_folders.h"
 #include "drawing/device/pen_settings.h"
 #include "settings/localisation.h"
 #include "settings/settings_store.h"

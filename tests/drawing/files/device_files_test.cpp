@@ -290,7 +290,7 @@ TEST(ImageFileNames, SelectionImagesGoToTheWorkingFolder)
 {
     PrivateFolders folders;
     const QString path = SelectionImagePath(QDateTime(QDate(2026, 3, 9), QTime(8, 15, 2, 7)));
-    EXPECT_EQ(path, QString::fromStdString(folders.StateFolder()) + QStringLiteral("QuarvelSoftware/2026-03-09-081502007.png"));
+    EXPECT_EQ(path, folders.StateFolder() + QStringLiteral("QuarvelSoftware/2026-03-09-081502007.png"));
     EXPECT_TRUE(QFileInfo(QFileInfo(path).path()).isDir());
 }
 

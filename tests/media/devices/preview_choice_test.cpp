@@ -2,12 +2,11 @@
 // resolution, and the "1920 x 1080" rule.
 #include "media/devices/preview_device_choice.h"
 
-#include <QTemporaryDir>
-
 #include <gtest/gtest.h>
 
 #include "device_fixtures.h"
 #include "media/devices/device_enumerator.h"
+#include "private_folders.h"
 #include "settings/localisation.h"
 #include "settings/setting_names.h"
 #include "settings/settings_store.h"
@@ -86,11 +85,8 @@ INSTANTIATE_TEST_SUITE_P(Settings, PreviewChoiceTest, ::testing::ValuesIn(kChoic
 
 TEST(PreviewChoiceSettings, TheStoredValuesAreRead)
 {
-    QTemporaryDir config;
-    ASSERT_TRUE(config.isValid());
-    const QByteArray savedConfigHome = qgetenv("XDG_CONFIG_HOME");
-    qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
-    LoadBundleInfo(config.path() + "/no-resources/");
+    Testing::PrivateFolders folders;
+    LoadBundleInfo(folders.Root() + "/no-resources/");
 
     HandCameraList cameras;
     cameras.present = { Camera("Camera A", "video0", "0c45", "62e0", kCapsA),
@@ -106,11 +102,6 @@ TEST(PreviewChoiceSettings, TheStoredValuesAreRead)
     const ComPtr<IDeviceInfo> device = Device(enumerator, 1);
     EXPECT_EQ(
         Format(*device, device->GetCurrentFormatIndex())->GetDescription(), "MJPG,1280 x 720");
-
-    if (savedConfigHome.isNull())
-        qunsetenv("XDG_CONFIG_HOME");
-    else
-        qputenv("XDG_CONFIG_HOME", savedConfigHome);
 }
 
 } // namespace

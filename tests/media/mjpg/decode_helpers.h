@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdlib>
+#include <ostream>
 #include <vector>
 
 #include "media/mjpg/jpeg_decoder.h"
@@ -9,6 +10,16 @@
 namespace MjpgTest {
 
 enum class Tier { Portable, Native };
+
+inline const char *TierName(Tier tier)
+{
+    return tier == Tier::Portable ? "portable" : "native";
+}
+
+inline void PrintTo(Tier tier, std::ostream *out)
+{
+    *out << TierName(tier);
+}
 
 struct OurDecode {
     int result = -1;

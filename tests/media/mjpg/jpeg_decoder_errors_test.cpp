@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 
 #include "decode_helpers.h"
 #include "test_jpeg_images.h"
@@ -136,6 +137,11 @@ const BadStream kBadStreams[] = {
     {"NoEndOfImage", [] { auto j = BaseJpeg(); j.resize(j.size() - 2); return j; }, Zivi::kJpegBufferTooSmall},
     {"EndOfImageBeforeAnyScan", [] { return Bytes{0xFF, 0xD8, 0xFF, 0xD9}; }, Zivi::kJpegBadFrameSegment},
 };
+
+void PrintTo(const BadStream &stream, std::ostream *out)
+{
+    *out << stream.name;
+}
 
 class BadStreams : public testing::TestWithParam<BadStream> {};
 

@@ -29,6 +29,11 @@ std::string Name(const Case &c)
     return out.str();
 }
 
+void PrintTo(const Case &c, std::ostream *out)
+{
+    *out << Name(c);
+}
+
 class MatchesReference : public testing::TestWithParam<std::tuple<Case, Tier>> {};
 
 TEST_P(MatchesReference, PixelsEqualReference)
@@ -78,8 +83,7 @@ const Case kCases[] = {
 INSTANTIATE_TEST_SUITE_P(Pictures, MatchesReference,
                          testing::Combine(testing::ValuesIn(kCases), testing::Values(Tier::Portable, Tier::Native)),
                          [](const auto &testInfo) {
-                             return Name(std::get<0>(testInfo.param))
-                                 + (std::get<1>(testInfo.param) == Tier::Portable ? "_portable" : "_native");
+                             return Name(std::get<0>(testInfo.param)) + "_" + TierName(std::get<1>(testInfo.param));
                          });
 
 TEST(MatchesReference, FullHd420HasTheDescribedMcuGrid)

@@ -2,6 +2,9 @@
 // exactly, and a flat colour keeps its exact chroma in every sample.
 #include <gtest/gtest.h>
 
+#include <ostream>
+#include <string>
+
 #include "decode_helpers.h"
 #include "test_jpeg_images.h"
 
@@ -14,6 +17,17 @@ struct TypeCase {
     int height;
     int outputType;
 };
+
+// "64x48_type2"
+std::string Name(const TypeCase &c)
+{
+    return std::to_string(c.width) + "x" + std::to_string(c.height) + "_type" + std::to_string(c.outputType);
+}
+
+void PrintTo(const TypeCase &c, std::ostream *out)
+{
+    *out << Name(c);
+}
 
 class OutputTypes : public testing::TestWithParam<TypeCase> {};
 
@@ -84,10 +98,7 @@ TEST_P(OutputTypes, FlatColourKeepsItsChroma)
 INSTANTIATE_TEST_SUITE_P(Decoder, OutputTypes,
                          testing::Values(TypeCase{64, 48, 2}, TypeCase{33, 17, 2}, TypeCase{64, 48, 4},
                                          TypeCase{31, 9, 4}),
-                         [](const auto &testInfo) {
-                             return std::to_string(testInfo.param.width) + "x" + std::to_string(testInfo.param.height)
-                                 + "_type" + std::to_string(testInfo.param.outputType);
-                         });
+                         [](const auto &testInfo) { return Name(testInfo.param); });
 
 TEST(OutputTypesSize, EvenSizesMatchTheUsualFormulas)
 {

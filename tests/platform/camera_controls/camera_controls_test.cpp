@@ -5,6 +5,7 @@
 #include "platform/camera_controls/brightness_scale.h"
 
 #include "fake_v4l2_node.h"
+#include "private_folders.h"
 #include "uvc_descriptors.h"
 
 #include <gmock/gmock.h>
@@ -12,7 +13,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 
 #include <cerrno>
 #include <cstdio>
@@ -20,7 +20,6 @@
 #include <fcntl.h>
 #include <linux/videodev2.h>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -60,8 +59,7 @@ class CameraControlsTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(dir_.isValid());
-        root_ = dir_.path().toStdString();
+        root_ = folders_.Root().toStdString();
         ASSERT_TRUE(QDir().mkpath(Path("dev")));
         ASSERT_TRUE(WriteFile(Path("dev/video7"), {}));
         ASSERT_TRUE(QDir().mkpath(Path("sys/devices/usb1/1-1/1-1:1.1")));
@@ -69,21 +67,15 @@ protected:
         ASSERT_TRUE(QFile::link(
             Path("sys/devices/usb1/1-1/1-1:1.1"), Path("sys/class/video4linux/video7/device")));
         SetUsbDevice(UvcDescriptors::DocumentCamera(), "01\n");
-        if (const char *state = std::getenv("XDG_STATE_HOME")) savedStateHome_ = state;
-        setenv("XDG_STATE_HOME", (root_ + "/state").c_str(), 1);
         Install({ kBrightness, kFocusAuto, kFocusAbsolute, kPowerLine });
     }
 
-    void TearDown() override
-    {
-        FakeV4l2::Remove();
-        if (savedStateHome_)
-            setenv("XDG_STATE_HOME", savedStateHome_->c_str(), 1);
-        else
-            unsetenv("XDG_STATE_HOME");
-    }
+    void TearDown() override { FakeV4l2::Remove(); }
 
-    QString Path(const char *relative) const { return dir_.filePath(QString::fromUtf8(relative)); }
+    QString Path(const char *relative) const
+    {
+        return folders_.Root() + u'/' + QString::fromUtf8(relative);
+    }
     std::string NodePath() const { return root_ + "/dev/video7"; }
 
     static bool WriteFile(const QString &path, const UvcDescriptors::Bytes &bytes)
@@ -117,15 +109,9 @@ protected:
         return controls;
     }
 
-    std::string LogText() const
-    {
-        QFile log(QString::fromStdString(root_ + "/state/docuvio-pro/QuarvelSoftLog.txt"));
-        return log.open(QIODevice::ReadOnly) ? log.readAll().toStdString() : std::string();
-    }
-
-    QTemporaryDir dir_;
+    // The log goes to the state folder in it.
+    Zivi::Testing::PrivateFolders folders_;
     std::string root_;
-    std::optional<std::string> savedStateHome_;
 };
 
 TEST_F(CameraControlsTest, OpensTheNodeForReadingAndWritingAndClosesIt)
@@ -307,7 +293,7 @@ TEST_F(CameraControlsTest, ZoomPressGoesToTheExtensionUnitOfTheSet)
         ElementsAre("XU unit=4 selector=19 SET_CUR size=4 data=a1 00 00 01",
             "XU unit=4 selector=20 SET_CUR size=4 data=01 00 00 00",
             "XU unit=4 selector=19 GET_CUR size=4 data=a1 00 00 01"));
-    EXPECT_EQ(LogText(), "");
+    EXPECT_EQ(folders_.ReadLog(), "");
 }
 
 // The unit is the one carrying the set's GUID in the node's own video-control interface;
@@ -336,7 +322,7 @@ TEST_F(CameraControlsTest, ExtensionUnitIsFoundByTheSetsGuid)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        QFile::remove(QString::fromStdString(root_ + "/state/docuvio-pro/QuarvelSoftLog.txt"));
+        QFile::remove(folders_.StateFolder() + "QuarvelSoftLog.txt");
         SetUsbDevice(c.descriptors, c.interfaceNumber);
         Install({ kBrightness }, { 2, 4, 6 });
         auto controls = Opened();
@@ -347,9 +333,9 @@ TEST_F(CameraControlsTest, ExtensionUnitIsFoundByTheSetsGuid)
         const std::string fallback
             = "no unit {63610682-5070-49AB-B8CC-B3855E8D221D} on " + NodePath() + ", node 2";
         if (c.logged)
-            EXPECT_THAT(LogText(), HasSubstr(fallback));
+            EXPECT_THAT(folders_.ReadLog(), HasSubstr(fallback));
         else
-            EXPECT_EQ(LogText(), "");
+            EXPECT_EQ(folders_.ReadLog(), "");
     }
 }
 

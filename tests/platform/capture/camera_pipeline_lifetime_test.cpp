@@ -5,6 +5,7 @@
 
 #include <future>
 #include <memory>
+#include <ostream>
 
 #include "camera_test_support.h"
 
@@ -20,6 +21,11 @@ struct LossCase {
     const char *name;
     const char *camera; // streams a little over half a second, then fails or ends
 };
+
+void PrintTo(const LossCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
 
 class CameraPipelineLoss : public testing::TestWithParam<LossCase> { };
 

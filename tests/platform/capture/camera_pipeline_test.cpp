@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <ostream>
 
 #include <gst/app/gstappsink.h>
 #include <gst/app/gstappsrc.h>
@@ -238,6 +239,11 @@ struct RendererCase {
     bool rendered; // the preview ends in the renderer element
     const char *trace; // a trace line expected, or null for none about the renderer
 };
+
+void PrintTo(const RendererCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
 
 class CameraPipelineRenderer : public testing::TestWithParam<RendererCase> { };
 

@@ -5,6 +5,9 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <ostream>
+#include <string>
+
 #include "platform/graphics/graphics_status.h"
 #include "platform/imagefile/image_container.h"
 #include "platform/imagefile/image_file_reader.h"
@@ -43,6 +46,11 @@ struct ContainerCase {
     bool keepsAlpha;
     int tolerance; // lossy containers
 };
+
+void PrintTo(const ContainerCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
 
 class ImageRoundTrip : public ::testing::TestWithParam<ContainerCase> {
 protected:
@@ -168,12 +176,12 @@ TEST(GifWrite, ManyColoursWithTransparencyKeepOnePaletteEntryFree)
     EXPECT_LE(ChannelDistance(back.pixel(5, 5), picture.pixel(5, 5)), 64);
 }
 
-class DamagedImage : public ::testing::TestWithParam<const char *> {};
+class DamagedImage : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(DamagedImage, TruncatedOrCorruptFilesFailWithAStatus)
 {
     QTemporaryDir dir;
-    const QString path = dir.filePath(QString::fromLatin1(GetParam()));
+    const QString path = dir.filePath(QString::fromStdString(GetParam()));
     // Noisy content so that no container compresses it to almost nothing.
     QImage picture(64, 48, QImage::Format_ARGB32_Premultiplied);
     for (int y = 0; y < 48; ++y)
@@ -214,7 +222,7 @@ TEST_P(DamagedImage, TruncatedOrCorruptFilesFailWithAStatus)
 
 INSTANTIATE_TEST_SUITE_P(Containers, DamagedImage,
                          ::testing::Values("d.png", "d.jpg", "d.bmp", "d.tif", "d.gif", "d.wmp"),
-                         [](const auto &test) { return std::string(test.param).substr(2); });
+                         [](const auto &test) { return test.param.substr(2); });
 
 TEST(ImageFileRead, MissingFileAndUnknownDataHaveTheirOwnStatus)
 {

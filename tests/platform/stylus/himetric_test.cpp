@@ -2,7 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <limits>
+#include <ostream>
+#include <string>
 
 #include "platform/stylus/himetric.h"
 
@@ -13,6 +16,31 @@ struct HimetricCase {
     double dpi;
     LONG expected;
 };
+
+// "100_5px_at_96dpi", "minus1e12px_at_96dpi", "nanpx_at_96dpi".
+std::string Name(const HimetricCase &c)
+{
+    const auto number = [](double value) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%g", value);
+        std::string name;
+        for (const char *ch = text; *ch; ++ch) {
+            if (*ch == '-')
+                name += "minus";
+            else if (*ch == '.')
+                name += '_';
+            else if (*ch != '+')
+                name += *ch;
+        }
+        return name;
+    };
+    return number(c.pixels) + "px_at_" + number(c.dpi) + "dpi";
+}
+
+void PrintTo(const HimetricCase &c, std::ostream *out)
+{
+    *out << Name(c);
+}
 
 class HimetricConversion : public testing::TestWithParam<HimetricCase> { };
 
@@ -38,6 +66,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, HimetricConversion,
         HimetricCase { 100, 0, 2646 }, HimetricCase { 100, -1, 2646 },
         // far outside any screen: held within range
         HimetricCase { 1e12, 96, kMax }, HimetricCase { -1e12, 96, kMin },
-        HimetricCase { std::nan(""), 96, 0 }));
+        HimetricCase { std::nan(""), 96, 0 }),
+    [](const auto &test) { return Name(test.param); });
 
 } // namespace

@@ -1,6 +1,7 @@
 // A real-time stylus on a real native window, fed with the toolkit's pen, touch and mouse
 // events: what its plug-ins are told and what still reaches the window.
 #include <atomic>
+#include <ostream>
 #include <string>
 #include <thread>
 
@@ -137,6 +138,16 @@ struct MultiTouchCase {
     size_t downs;
 };
 
+std::string Name(const MultiTouchCase &c)
+{
+    return c.multiTouch ? "MultiTouchOn" : "MultiTouchOff";
+}
+
+void PrintTo(const MultiTouchCase &c, std::ostream *out)
+{
+    *out << Name(c) << ", " << c.downs << " down(s)";
+}
+
 class MultiTouchTest : public StylusWindowTest,
                        public testing::WithParamInterface<MultiTouchCase> { };
 
@@ -173,7 +184,8 @@ TEST_P(MultiTouchTest, LaterContactsAreOwnCursorsOnlyWithMultiTouchAndNeverMoveT
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, MultiTouchTest,
-    testing::Values(MultiTouchCase { false, 1 }, MultiTouchCase { true, 2 }));
+    testing::Values(MultiTouchCase { false, 1 }, MultiTouchCase { true, 2 }),
+    [](const auto &test) { return Name(test.param); });
 
 TEST_F(StylusWindowTest, TouchPadContactsAreNotTaken)
 {

@@ -63,13 +63,6 @@ void AnswerMessageBox(const char *button)
 
 class PreviewTest : public MainWindowFixture {
 protected:
-    void SetUp() override
-    {
-        // The documents folder (the default of the picture folders) lives in the test's home.
-        setenv("HOME", folders.Root().c_str(), 1);
-        MainWindowFixture::SetUp();
-    }
-
     // Makes the pane and waits until its start-up has made the three pages.
     ComPtr<WindowPreview> MakePane()
     {
@@ -97,6 +90,7 @@ protected:
         return tips;
     }
 
+    // The documents folder (the default of the picture folders) lives in the test's home.
     PrivateFolders folders;
     ComPtr<IWindow> window;
 };
@@ -115,7 +109,7 @@ TEST_F(PreviewTest, StartUpMakesThreePagesWithTheLivePageCurrent)
     EXPECT_EQ(ReadSettingString(SettingNames::kRecordPath, &stored), kSettingsOk);
     EXPECT_EQ(stored, pane->RecordFolder());
     EXPECT_TRUE(QDir(pane->RecordFolder()).exists());
-    EXPECT_TRUE(pane->RecordFolder().startsWith(QString::fromStdString(folders.Root())));
+    EXPECT_TRUE(pane->RecordFolder().startsWith(folders.Root()));
 }
 
 TEST_F(PreviewTest, AModeChosenBeforeThePagesExistIsTheOneShown)
@@ -278,7 +272,7 @@ TEST_F(PreviewTest, ConfirmLeaveAsksWhileRecording)
 TEST_F(PreviewTest, ASnapshotIntoAFolderThatCannotBeMadeIsToldOnTheTopBar)
 {
     // The picture folder would have to be made inside a plain file.
-    const QString blocker = QString::fromStdString(folders.Root()) + QStringLiteral("/blocker");
+    const QString blocker = folders.Root() + QStringLiteral("/blocker");
     QFile file(blocker);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.close();
@@ -372,7 +366,7 @@ TEST_F(PreviewTest, TheFontDialogSetsEveryPageAndTheSetting)
 
 TEST_F(PreviewTest, ImportedPictureBecomesTheCurrentOperationAndItsFolderIsKept)
 {
-    const QString folder = QString::fromStdString(folders.Root()) + QStringLiteral("/pictures");
+    const QString folder = folders.Root() + QStringLiteral("/pictures");
     ASSERT_TRUE(QDir().mkpath(folder));
     const QString picture = folder + QStringLiteral("/mark.png");
     QImage image(64, 48, QImage::Format_ARGB32);
@@ -400,7 +394,7 @@ TEST_F(PreviewTest, ImportedPictureBecomesTheCurrentOperationAndItsFolderIsKept)
 
 TEST_F(PreviewTest, AnOpenedPictureBecomesThePageBackgroundWithATip)
 {
-    const QString picture = QString::fromStdString(folders.Root()) + QStringLiteral("/page.PNG");
+    const QString picture = folders.Root() + QStringLiteral("/page.PNG");
     QImage image(800, 600, QImage::Format_RGB32);
     image.fill(Qt::white);
     ASSERT_TRUE(image.save(picture, "PNG"));
@@ -423,7 +417,7 @@ TEST_F(PreviewTest, AnOpenedPictureBecomesThePageBackgroundWithATip)
 
 TEST_F(PreviewTest, APictureThatCannotBeReadIsToldAsNotOpened)
 {
-    const QString picture = QString::fromStdString(folders.Root()) + QStringLiteral("/broken.png");
+    const QString picture = folders.Root() + QStringLiteral("/broken.png");
     QFile file(picture);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write("\x89PNG\r\n\x1a\n but nothing more");

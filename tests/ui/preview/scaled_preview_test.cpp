@@ -17,11 +17,6 @@ using namespace Zivi::Testing;
 
 class ScaledPreviewTest : public MainWindowFixture {
 protected:
-    void SetUp() override
-    {
-        setenv("HOME", folders.Root().c_str(), 1);
-        MainWindowFixture::SetUp();
-    }
     PrivateFolders folders;
 };
 
