@@ -25,7 +25,8 @@ void LiveCameraControls::Detach()
     self_.reset();
 }
 
-HRESULT LiveCameraControls::QueryControl(Platform::CameraControl control, Platform::CameraControlRange *range) const
+HRESULT LiveCameraControls::QueryControl(
+    Platform::CameraControl control, Platform::CameraControlRange *range) const
 {
     if (node_) return node_->QueryControl(control, range);
     if (self_) return self_->QueryControl(control, range);
@@ -66,12 +67,11 @@ HRESULT LiveCameraControls::SetPowerLineFrequency(int flickerSetting)
     if (node_) return node_->SetPowerLineFrequency(flickerSetting);
     if (!self_) return E_FAIL;
     return self_->SetControl(Platform::CameraControl::PowerLineFrequency,
-                             Platform::PowerLineFrequencyMenuValue(flickerSetting));
+        Platform::PowerLineFrequencyMenuValue(flickerSetting));
 }
 
 HRESULT LiveCameraControls::ExtensionUnitRequest(const Platform::PropertySetWords &propertySet,
-                                                 std::uint32_t property, std::uint32_t node, void *data,
-                                                 std::uint32_t size, bool get)
+    std::uint32_t property, std::uint32_t node, void *data, std::uint32_t size, bool get)
 {
     if (node_) return node_->ExtensionUnitRequest(propertySet, property, node, data, size, get);
     // A camera without a node has no extension units.

@@ -22,13 +22,14 @@ public:
     HRESULT Attach(const Platform::CameraDevice &camera);
     void Detach();
 
-    HRESULT QueryControl(Platform::CameraControl control, Platform::CameraControlRange *range) const;
+    HRESULT QueryControl(
+        Platform::CameraControl control, Platform::CameraControlRange *range) const;
     HRESULT GetControl(Platform::CameraControl control, std::int32_t *value) const;
     HRESULT SetControl(Platform::CameraControl control, std::int32_t value);
     HRESULT SetAutoFocus(bool on);
     HRESULT SetPowerLineFrequency(int flickerSetting);
-    HRESULT ExtensionUnitRequest(const Platform::PropertySetWords &propertySet, std::uint32_t property,
-                                 std::uint32_t node, void *data, std::uint32_t size, bool get);
+    HRESULT ExtensionUnitRequest(const Platform::PropertySetWords &propertySet,
+        std::uint32_t property, std::uint32_t node, void *data, std::uint32_t size, bool get);
 
 private:
     std::unique_ptr<Platform::CameraControls> node_;

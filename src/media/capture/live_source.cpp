@@ -18,10 +18,12 @@ Platform::CameraFormat CameraFormatOf(const CaptureMediaType &type)
     format.height = type.height;
     const std::int64_t interval = type.averageTimePerFrame;
     if (interval <= 0) return format; // 0/1: the camera's own rate
-    for (const std::int64_t denominator : {std::int64_t {1}, std::int64_t {1001}}) {
-        const std::int64_t numerator = std::llround(static_cast<double>(Platform::kHundredNanosecondsPerSecond)
-                                                    * static_cast<double>(denominator) / static_cast<double>(interval));
-        if (numerator > 0 && Platform::kHundredNanosecondsPerSecond * denominator / numerator == interval) {
+    for (const std::int64_t denominator : { std::int64_t { 1 }, std::int64_t { 1001 } }) {
+        const std::int64_t numerator
+            = std::llround(static_cast<double>(Platform::kHundredNanosecondsPerSecond)
+                * static_cast<double>(denominator) / static_cast<double>(interval));
+        if (numerator > 0
+            && Platform::kHundredNanosecondsPerSecond * denominator / numerator == interval) {
             format.framesNumerator = static_cast<int>(numerator);
             format.framesDenominator = static_cast<int>(denominator);
             return format;
@@ -53,14 +55,16 @@ HRESULT DShowPreview::OpenCamera(int videoIndex, int audioIndex)
         Platform::CameraDevicePtr camera;
         if (entry && SUCCEEDED(entry->GetMoniker(&camera)) && camera) {
             if (!pipeline_)
-                pipeline_ = std::make_unique<Platform::CameraPipeline>(Platform::kRendererFactory,
-                                                                       Platform::AttachRendererCallback);
+                pipeline_ = std::make_unique<Platform::CameraPipeline>(
+                    Platform::kRendererFactory, Platform::AttachRendererCallback);
             // Controls first: the format report reads the brightness range.
             if (FAILED(controls_.Attach(*camera)))
                 WriteLog("%s:%d:camera controls unavailable for %s", "DShowPreview", __LINE__,
-                         qPrintable(camera->friendlyName));
-            pipeline_->SetFormatHandler([this](const Platform::CameraStreamFormat &format) { OnVideoFormat(format); });
-            pipeline_->SetFrameHandler([this](const Platform::CameraFrame &frame) { OnSample(frame); });
+                    qPrintable(camera->friendlyName));
+            pipeline_->SetFormatHandler(
+                [this](const Platform::CameraStreamFormat &format) { OnVideoFormat(format); });
+            pipeline_->SetFrameHandler(
+                [this](const Platform::CameraFrame &frame) { OnSample(frame); });
             pipeline_->SetLostHandler([this] { OnCameraLost(); });
             const std::optional<CaptureMediaType> type = entry->GetCurrentMediaType();
             std::optional<Platform::CameraFormat> format;
@@ -114,29 +118,33 @@ void DShowPreview::ShowBlackPage()
 {
     // The draw device keeps the last frame it was given; a black one replaces it.
     if (frameWidth_ <= 0 || frameHeight_ <= 0) return;
-    const std::vector<std::uint8_t> black(static_cast<std::size_t>(frameWidth_) * frameHeight_ * 4, 0);
+    const std::vector<std::uint8_t> black(
+        static_cast<std::size_t>(frameWidth_) * frameHeight_ * 4, 0);
     Device().DrawFrameData(black.data(), frameWidth_ * 4);
 }
 
 void DShowPreview::OnVideoFormat(const Platform::CameraStreamFormat &format)
 {
     Device().SetFormatReady(1);
-    Device().SetFrameSize(static_cast<std::uint32_t>(format.width), static_cast<std::uint32_t>(format.height));
+    Device().SetFrameSize(
+        static_cast<std::uint32_t>(format.width), static_cast<std::uint32_t>(format.height));
     frameWidth_ = format.width;
     frameHeight_ = format.height;
     WriteLog("Preview Resolution:%d X %d", format.width, format.height);
-    const int rate =
-        format.frameInterval > 0 ? static_cast<int>(Platform::kHundredNanosecondsPerSecond / format.frameInterval) : 0;
+    const int rate = format.frameInterval > 0
+        ? static_cast<int>(Platform::kHundredNanosecondsPerSecond / format.frameInterval)
+        : 0;
     ShowTip(QStringLiteral("Start Preview"),
-            QStringLiteral("%1x%2 @ %3fps").arg(format.width).arg(format.height).arg(rate),
-            QStringLiteral("tip_preview.png"), 211);
+        QStringLiteral("%1x%2 @ %3fps").arg(format.width).arg(format.height).arg(rate),
+        QStringLiteral("tip_preview.png"), 211);
     formatKnown_ = true;
 
     Platform::CameraControlRange range;
     std::int32_t value = 0;
     if (SUCCEEDED(controls_.QueryControl(Platform::CameraControl::Brightness, &range))
         && SUCCEEDED(controls_.GetControl(Platform::CameraControl::Brightness, &value)))
-        PostNotify(kNotifyBrightness, Platform::BrightnessPercent(range.minimum, range.maximum, value));
+        PostNotify(
+            kNotifyBrightness, Platform::BrightnessPercent(range.minimum, range.maximum, value));
 }
 
 void DShowPreview::OnSample(const Platform::CameraFrame &frame)
@@ -168,8 +176,9 @@ HRESULT DShowPreview::SetBrightness(int percent)
         brightness = Platform::BrightnessFromPercent(range.minimum, range.maximum, percent);
         hr = controls_.SetControl(Platform::CameraControl::Brightness, brightness);
     }
-    ShowTip(QStringLiteral("Brightness"), Platform::BrightnessDisplayText(range.minimum, range.maximum, brightness),
-            QStringLiteral("tip_brightness.png"), 229);
+    ShowTip(QStringLiteral("Brightness"),
+        Platform::BrightnessDisplayText(range.minimum, range.maximum, brightness),
+        QStringLiteral("tip_brightness.png"), 229);
     return hr;
 }
 
@@ -179,8 +188,8 @@ HRESULT DShowPreview::SetAutoFocus(int on)
     return controls_.SetAutoFocus(on != 0);
 }
 
-HRESULT DShowPreview::KsNodeProperty(const std::array<std::uint32_t, 4> &propertySet, ULONG property, ULONG node,
-                                     void *data, ULONG size, bool get)
+HRESULT DShowPreview::KsNodeProperty(const std::array<std::uint32_t, 4> &propertySet,
+    ULONG property, ULONG node, void *data, ULONG size, bool get)
 {
     std::lock_guard lock(lock_);
     return controls_.ExtensionUnitRequest(propertySet, property, node, data, size, get);

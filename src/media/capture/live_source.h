@@ -38,8 +38,8 @@ public:
     // shows the -3..+3 figure as a tip.
     HRESULT SetBrightness(int percent) override;
     HRESULT SetAutoFocus(int on) override;
-    HRESULT KsNodeProperty(const std::array<std::uint32_t, 4> &propertySet, ULONG property, ULONG node, void *data,
-                           ULONG size, bool get) override;
+    HRESULT KsNodeProperty(const std::array<std::uint32_t, 4> &propertySet, ULONG property,
+        ULONG node, void *data, ULONG size, bool get) override;
 
 protected:
     using CPreview::CPreview;
@@ -54,7 +54,7 @@ private:
 
     std::unique_ptr<Platform::CameraPipeline> pipeline_;
     LiveCameraControls controls_;
-    std::atomic<bool> formatKnown_ {false};
+    std::atomic<bool> formatKnown_ { false };
     bool cameraOpen_ = false;
     int audioIndex_ = 0;
     int frameWidth_ = 0; // the size of the last format reported, for the black page

@@ -29,7 +29,8 @@ void WriteControlFile(const char *state)
 template <class Condition> bool WaitFor(Condition condition)
 {
     QDeadlineTimer deadline(10000);
-    while (!condition() && !deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    while (!condition() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     return condition();
 }
 
@@ -57,7 +58,8 @@ TEST_F(PreviewCameraTest, TheLivePageFollowsTheCameraBeingUnpluggedAndPluggedBac
 {
     ComPtr<WindowPreview> pane = MakeBar<WindowPreview>(50, 50, 640, 360, &window);
     auto live = [&] { return static_cast<DShowPreview *>(pane->LiveSource()); };
-    ASSERT_TRUE(WaitFor([&] { return live() && live()->CameraOpen(); })) << "the start-up opened no camera";
+    ASSERT_TRUE(WaitFor([&] { return live() && live()->CameraOpen(); }))
+        << "the start-up opened no camera";
     EXPECT_EQ(live()->Tip().text, QStringLiteral("Start Preview\n1920x1080 @ 30fps"));
 
     WriteControlFile("unplugged");
