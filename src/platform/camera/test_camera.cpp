@@ -105,6 +105,7 @@ gboolean PollControlFile(gpointer data)
     const bool plugged = IsPlugged(self->controlFile);
     if (plugged == static_cast<bool>(self->plugged)) return G_SOURCE_CONTINUE;
     self->plugged = plugged;
+    SetTestCameraPlugged(plugged);
     if (plugged) {
         gst_device_provider_device_add(provider, NewTestCamera());
         return G_SOURCE_CONTINUE;
@@ -135,6 +136,7 @@ gboolean Start(GstDeviceProvider *provider)
     TestCameraProvider *self = ProviderOf(provider);
     self->controlFile = ControlFileFromEnvironment();
     self->plugged = IsPlugged(self->controlFile);
+    SetTestCameraPlugged(self->plugged);
     if (self->plugged) gst_device_provider_device_add(provider, NewTestCamera());
     if (self->controlFile) {
         self->poll = g_timeout_source_new(kTestCameraPollMilliseconds);

@@ -4,6 +4,7 @@
 #include <gst/video/video.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 
 namespace Platform {
@@ -29,6 +30,8 @@ struct TestCameraSource {
     GstVideoInfo raw; // the I420 pictures the square is drawn into
 };
 
+std::atomic<bool> g_plugged {true};
+
 GstElementClass *g_parentClass = nullptr;
 GstPadQueryFunction g_proxyQuery = nullptr; // the ghost pad's own query function
 
@@ -49,6 +52,10 @@ void FillRectangle(
 GstPadProbeReturn DrawMovingSquare(GstPad *, GstPadProbeInfo *info, gpointer data)
 {
     TestCameraSource *self = SourceOf(data);
+    if (!g_plugged) {
+        GST_ELEMENT_ERROR(self, RESOURCE, READ, ("the test camera was unplugged"), (nullptr));
+        return GST_PAD_PROBE_DROP;
+    }
     GstBuffer *buffer = gst_buffer_make_writable(GST_PAD_PROBE_INFO_BUFFER(info));
     GST_PAD_PROBE_INFO_DATA(info) = buffer;
     GstVideoFrame frame;
@@ -211,6 +218,11 @@ void InitClass(gpointer klass, gpointer)
 }
 
 } // namespace
+
+void SetTestCameraPlugged(bool plugged)
+{
+    g_plugged = plugged;
+}
 
 GType TestCameraSourceType()
 {

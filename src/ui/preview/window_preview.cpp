@@ -5,6 +5,8 @@
 #include <system_error>
 
 #include "media/capture/live_source.h"
+#include "media/devices/device_enumerator.h"
+#include "media/devices/preview_device_choice.h"
 #include "media/playback/playback_source.h"
 #include "platform/locale/system_language.h"
 #include "platform/paths/documents_folder.h"
@@ -188,6 +190,8 @@ void WindowPreview::AdoptSources()
     playback_ = sources->playback;
     live_ = sources->live;
     current_ = ComPtr<CPreview>(live_.Get());
+    if (IDeviceEnumerator *enumerator = GetDeviceEnumerator())
+        listening_ = SUCCEEDED(enumerator->AddListener(this));
     // Each page sizes its canvas for the window as it is now.
     ForEachDevice([](DrawDevice &device) { device.OnResize(); });
     AttachStylus();
@@ -212,6 +216,7 @@ HRESULT WindowPreview::ReleaseLayout()
 {
     layoutHost_ = nullptr;
     JoinStartUp();
+    StopDeviceChanges();
     CloseIntervalTimerDialog(this); // it works on this pane
     DetachStylus();
     if (live_) {
@@ -283,8 +288,35 @@ HRESULT WindowPreview::Reserved()
 
 HRESULT WindowPreview::ApplySettings()
 {
-    // Opens the chosen camera once the camera list exists; until then there is none.
+    IDeviceEnumerator *enumerator = GetDeviceEnumerator();
+    if (!live_ || !enumerator) return S_OK;
+    videoDevice_ = SelectPreviewDevice(*enumerator, videoDevice_);
+    HRESULT hr = live_->OpenCamera(videoDevice_, audioDevice_);
+    if (SUCCEEDED(hr)) hr = live_->SetPowerLineFrequency(static_cast<int>(videoFlicker_));
+    return hr;
+}
+
+HRESULT WindowPreview::OnDeviceChange(int index, int change, IDeviceInfo *)
+{
+    WriteLog("%s:%d:Device Change:%d", "WindowPreview", __LINE__, change);
+    if (!live_) return S_OK;
+    const bool currentRemoved = change == kDeviceRemoval && index == videoDevice_;
+    const bool arrivalWithoutCamera = change == kDeviceArrival && !live_->CameraOpen();
+    if (!currentRemoved && !arrivalWithoutCamera) return S_OK;
+    if (currentRemoved) {
+        live_->CloseDevice();
+        videoDevice_ = 0;
+        recording_ = false;
+    }
+    if (mode_ == kModeLive) ApplySettings();
     return S_OK;
+}
+
+void WindowPreview::StopDeviceChanges()
+{
+    if (!listening_) return;
+    listening_ = false;
+    if (IDeviceEnumerator *enumerator = GetDeviceEnumerator()) enumerator->RemoveListener(this);
 }
 
 // --- messages ---
@@ -371,7 +403,7 @@ HRESULT WindowPreview::OnSize(WORD, WORD)
 
 HRESULT WindowPreview::OnClose()
 {
-    // Device notifications are registered with the camera list, which comes later.
+    StopDeviceChanges();
     return S_OK;
 }
 

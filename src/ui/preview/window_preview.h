@@ -16,6 +16,7 @@
 #include "drawing/operations/font_record.h"
 #include "media/capture/capture_object.h"
 #include "media/capture/live_source.h"
+#include "media/devices/device_interfaces.h"
 #include "media/playback/playback_source.h"
 #include "platform/stylus/real_time_stylus.h"
 #include "platform/stylus/sync_event_handler.h"
@@ -75,10 +76,11 @@ class WindowPreview : public WindowApiHelpers::IWindowLayoutChild,
                       public IWindowPreview,
                       public WindowApiHelpers::WindowMessageHandler,
                       public Platform::ISyncEventHandlerRTS,
-                      public IIntervalTimerHost {
+                      public IIntervalTimerHost,
+                      public IDeviceChangeListener {
 public:
     using Interfaces = InterfaceList<WindowApiHelpers::IWindowLayoutChild, IInitializable, IWindowPreview,
-        WindowApiHelpers::IWindowMessageHandler>;
+        WindowApiHelpers::IWindowMessageHandler, IDeviceChangeListener>;
     DOCUVIO_UNKNOWN_OVERRIDES
 
     // --- IWindowLayoutChild ---
@@ -102,7 +104,14 @@ public:
     HRESULT SetMode(int mode) override;
     HRESULT SetFreeze(bool freeze) override;
     HRESULT Reserved() override;
+    // Chooses the preview camera (the stored one, else the selected index) and opens it
+    // on the live page, then sets its power-line frequency from the flicker setting.
     HRESULT ApplySettings() override;
+
+    // --- IDeviceChangeListener: a camera came or went ---
+    // A removed current camera closes the live page; an arriving camera opens when none is
+    // open. In live mode the camera is chosen and opened again.
+    HRESULT OnDeviceChange(int index, int change, IDeviceInfo *device) override;
 
     // --- messages ---
     HRESULT OnMessageReceived(WindowApiHelpers::IWindow *window, UINT message, WPARAM wParam, LPARAM lParam,
@@ -166,6 +175,7 @@ private:
     // Takes the pages the start-up routine made (window thread).
     void AdoptSources();
     void JoinStartUp();
+    void StopDeviceChanges();
     void FillFontRecord();
     void AttachStylus();
     void DetachStylus();
@@ -210,6 +220,9 @@ private:
     IntervalTimerState timer_;
     int tool_ = 0;
     bool recording_ = false;
+    int videoDevice_ = 0; // the selected camera's index in the device list
+    int audioDevice_ = 0;
+    bool listening_ = false; // registered with the device list
 
     // The start-up thread, joined before the pane lets go of its window, and the pages it
     // made, waiting for the window thread.
