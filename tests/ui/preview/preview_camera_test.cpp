@@ -40,7 +40,6 @@ protected:
     {
         ASSERT_NE(std::getenv(Platform::kTestCameraVariable), nullptr);
         WriteControlFile("plugged");
-        setenv("HOME", folders.Root().c_str(), 1);
         LoadLanguageTables(QStringLiteral("/nonexistent/"), 1033); // the built-in English texts
         MainWindowFixture::SetUp();
     }
