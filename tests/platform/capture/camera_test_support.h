@@ -17,6 +17,8 @@
 
 #include <gst/gst.h>
 
+#include "main_context_wait.h"
+
 #include "base/log.h"
 #include "base/private_folder.h"
 #include "platform/capture/camera_pipeline.h"
@@ -48,17 +50,7 @@ inline Platform::CameraPipeline::SourceFactory BarsCamera(const std::string &aft
 // Runs the default main context until done() or the deadline; true when done.
 inline bool RunUntil(const std::function<bool()> &done, std::chrono::milliseconds limit = 5s)
 {
-    // A timer wakes the context, so that a condition met on another thread is seen.
-    const guint tick = g_timeout_add(
-        5, [](gpointer) -> gboolean { return G_SOURCE_CONTINUE; }, nullptr);
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    bool met = done();
-    while (!met && std::chrono::steady_clock::now() < deadline) {
-        g_main_context_iteration(nullptr, TRUE);
-        met = done();
-    }
-    g_source_remove(tick);
-    return met;
+    return RunMainContextUntil(done, limit);
 }
 
 // Runs the default main context for a while, so that late calls have their chance.
