@@ -52,6 +52,7 @@ HRESULT WindowPreview::SetMode(int mode)
         if (current_) current_->SetVideoMode(0, nullptr, 0);
         if (live_) live_->CloseDevice();
         if (playback_) {
+            SizePageBeforeShowing(playback_.Get());
             playback_->SetVideoMode(1, &kPageBlack, 0);
             playback_->Device().Present();
         }
@@ -62,6 +63,7 @@ HRESULT WindowPreview::SetMode(int mode)
         if (live_) live_->CloseDevice();
         const Platform::ColorF board = StoredBoardColor();
         if (board_) {
+            SizePageBeforeShowing(board_.Get());
             board_->SetVideoMode(1, &board, 0);
             board_->Device().Present();
         }

@@ -2,6 +2,8 @@
 // the layout-child calls, the calls of the application and the window messages.
 #include "ui/preview/window_preview.h"
 
+#include <algorithm>
+
 #include <system_error>
 
 #include "media/capture/live_source.h"
@@ -163,7 +165,7 @@ HRESULT WindowPreview::StartUp(HWND hwnd, std::shared_ptr<Platform::PresentSurfa
     if (FAILED(hr)) return hr;
     sources->playback->SetVideoMode(0, nullptr, 0);
 
-    // The camera path is not built yet: the live page is a black page with no camera open.
+    // The live page stays black until a camera opens.
     hr = CreateCaptureObject<DShowPreview>(hwnd, &sources->live, surface);
     if (FAILED(hr)) return hr;
     sources->live->SetVideoMode(1, &kPageBlack, 0);
@@ -192,16 +194,27 @@ void WindowPreview::AdoptSources()
     current_ = ComPtr<CPreview>(live_.Get());
     if (IDeviceEnumerator *enumerator = GetDeviceEnumerator())
         listening_ = SUCCEEDED(enumerator->AddListener(this));
-    // Each page sizes its canvas for the window as it is now.
-    ForEachDevice([](DrawDevice &device) { device.OnResize(); });
     AttachStylus();
     if (mode_ != kModeLive) {
         // The bars switched the mode before the pages existed: show the page they chose.
+        ForEachDevice([](DrawDevice &device) { device.OnResize(); });
         SetMode(mode_);
         return;
     }
+    // The live page is sized for the window as it is now and its camera opened; the other
+    // pages are sized when first shown.
+    current_->Device().OnResize();
     current_->Device().Present();
+    unsizedPages_ = { board_.Get(), playback_.Get() };
     ApplySettings();
+}
+
+void WindowPreview::SizePageBeforeShowing(CPreview *page)
+{
+    const auto unsized = std::find(unsizedPages_.begin(), unsizedPages_.end(), page);
+    if (unsized == unsizedPages_.end()) return;
+    unsizedPages_.erase(unsized);
+    page->Device().OnResize();
 }
 
 // --- layout child ---
@@ -398,6 +411,7 @@ HRESULT WindowPreview::OnSize(WORD, WORD)
 {
     // The pages follow the window's size.
     ForEachDevice([](DrawDevice &device) { device.OnResize(); });
+    unsizedPages_.clear();
     return S_OK;
 }
 

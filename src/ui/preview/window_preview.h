@@ -10,6 +10,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <vector>
 #include <mutex>
 #include <thread>
 
@@ -200,6 +201,9 @@ private:
             if (source) f(source->Device());
     }
 
+    // Sizes a page that start-up left unsized, before it is first shown.
+    void SizePageBeforeShowing(CPreview *page);
+
     ComPtr<WindowApiHelpers::IWindow> layoutHost_;
     ComPtr<Platform::RealTimeStylus> stylus_;
     ComPtr<Platform::CSyncEventHandlerRTS> stylusPlugin_;
@@ -207,6 +211,9 @@ private:
     ComPtr<DShowPreview> live_;
     ComPtr<DShowPlay> playback_;
     ComPtr<CPreview> current_;
+    // Pages not yet sized for the window: at start-up on the live page only the live page is
+    // sized, since making the other pages' canvases would hold back the first camera picture.
+    std::vector<CPreview *> unsizedPages_;
 
     std::uint32_t videoQuality_ = 0;
     std::uint32_t videoFlicker_ = 0;

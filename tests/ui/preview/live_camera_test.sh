@@ -1,0 +1,177 @@
+#!/usr/bin/env bash
+# The live page with the test camera, as a user works it under a private X server with real
+# input events:
+# - with the renderer plug-in registered for the user, the colour bars show through the
+#   plug-in (how soon is printed; the live_first_picture_ms benchmark measures it);
+# - a stroke drawn over the live picture is in the snapshot taken with the left bar's button,
+#   a 1920 x 1080 JPEG with the bars;
+# - unplugging the camera turns the page black and closes the camera; plugging it back in
+#   shows the bars again;
+# - after the plug-in is unregistered, a new start still shows the bars (through the appsink)
+#   and the log holds no renderer trace.
+# Usage: live_camera_test.sh PROGRAM CLOSE_TOOL REGISTER_TOOL
+set -euo pipefail
+program=$1
+close_tool=$2
+register=$3
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+source "$here/../../support/xvfb.sh"
+source "$here/../../support/drawing_board_input.sh"
+
+work=$(mktemp -d)
+pid=
+cleanup() {
+  if [ -n "$pid" ]; then kill "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true; fi
+  stop_xvfb
+  rm -rf "$work"
+}
+trap cleanup EXIT
+export XDG_STATE_HOME=$work/state XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/data \
+  XDG_CACHE_HOME=$work/cache HOME=$work XDG_RUNTIME_DIR=$work/runtime
+mkdir -m 0700 "$XDG_RUNTIME_DIR"
+unset QT_QPA_PLATFORM GST_PLUGIN_PATH GST_PLUGIN_PATH_1_0 GST_REGISTRY GST_REGISTRY_1_0
+control=$work/camera.control
+export DOCUVIO_TEST_CAMERA=$control
+# The sink says on its debug channel when it is connected: proof of the renderer path.
+export GST_DEBUG=plvideosink:4 GST_DEBUG_NO_COLOR=1
+log=$XDG_STATE_HOME/docuvio-pro/QuarvelSoftLog.txt
+pictures="$HOME/Documents/Docuvio Pro"
+fail() { echo "FAIL: $*" >&2; tail -n 30 "$log" >&2 2>/dev/null || true; exit 1; }
+
+# mean_colour IMAGE WxH+X+Y: the region's mean colour as "R G B" (0..255).
+mean_colour() {
+  convert "$1" -crop "$2" +repage -alpha off -scale '1x1!' \
+    -format '%[fx:round(255*r)] %[fx:round(255*g)] %[fx:round(255*b)]' info:
+}
+# near "R G B" R G B TOLERANCE: every channel within the tolerance.
+near() {
+  local -a have=($1)
+  local i want=("$2" "$3" "$4")
+  for i in 0 1 2; do
+    [ "${have[i]}" -ge $((want[i] - $5)) ] && [ "${have[i]}" -le $((want[i] + $5)) ] || return 1
+  done
+}
+# count_colour IMAGE WxH+X+Y R G B TOLERANCE: how many pixels of the region have every
+# channel within the tolerance of the colour.
+count_colour() {
+  convert "$1" -crop "$2" +repage -alpha off \
+    -fx "abs(r*255-$3)<=$6 && abs(g*255-$4)<=$6 && abs(b*255-$5)<=$6" -format '%[fx:round(mean*w*h)]' info:
+}
+
+# The pane shows the 16:9 picture over 889 x 500 client pixels from (55, 50). Its top two
+# thirds hold seven bars, each a seventh of the width; through the test camera's JPEG they
+# are light grey, yellow (233, 249, 21), cyan (31, 255, 234), green, magenta (220, 0, 231),
+# red and blue (18, 0, 228).
+# bar_colours: the mean colour of each of the seven bars on the screen now, a line each.
+bar_colours() {
+  import -window root -crop "889x200+$((OX + 55))+$((OY + 80))" miff:- | convert miff:- +repage -scale '7x1!' -depth 8 txt:- |
+    sed -n 's/^[0-6],0: *(\([0-9]*\),\([0-9]*\),\([0-9]*\).*/\1 \2 \3/p'
+}
+# bars_on_screen: the yellow, cyan and magenta bars are where they belong.
+bars_on_screen() {
+  local -a bars
+  mapfile -t bars < <(bar_colours)
+  [ "${#bars[@]}" -eq 7 ] && near "${bars[1]}" 233 249 21 30 && near "${bars[2]}" 31 255 234 30 &&
+    near "${bars[4]}" 220 0 231 30
+}
+# black_on_screen: the right half of the picture, away from the stroke, is black.
+black_on_screen() {
+  local -a bars
+  mapfile -t bars < <(bar_colours)
+  [ "${#bars[@]}" -eq 7 ] && near "${bars[4]}" 0 0 0 6 && near "${bars[5]}" 0 0 0 6 && near "${bars[6]}" 0 0 0 6
+}
+
+# wait_for CHECK SECONDS: looks until CHECK passes; prints the milliseconds since $started.
+wait_for() {
+  local check=$1 deadline=$(( $(date +%s%N) / 1000000 + $2 * 1000 ))
+  while [ "$(( $(date +%s%N) / 1000000 ))" -lt "$deadline" ]; do
+    if "$check"; then
+      echo $(( $(date +%s%N) / 1000000 - started ))
+      return 0
+    fi
+    sleep 0.05
+  done
+  return 1
+}
+
+start_program() {
+  started=$(( $(date +%s%N) / 1000000 ))
+  "$program" 2>"$work/program-$1.err" &
+  pid=$!
+  geometry=$(wait_for_window "Docuvio Pro") || fail "no main window"
+  origin=${geometry#*+}
+  OX=${origin%+*}
+  OY=${origin#*+}
+}
+
+close_program() {
+  kill -0 "$pid" 2>/dev/null || fail "the program ended by itself"
+  "$close_tool" "Docuvio Pro" || fail "could not ask the window to close"
+  for _ in $(seq 1 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+  kill -0 "$pid" 2>/dev/null && fail "the program did not end after its window closed"
+  local status=0
+  wait "$pid" || status=$?
+  pid=
+  [ "$status" -eq 0 ] || fail "exit code $status"
+}
+
+# The renderer plug-in registered for this user, as the installer does. The registry is
+# built once here, as it is on a user's machine before the program's first start.
+"$register" >/dev/null || fail "the renderer plug-in could not be registered"
+gst-inspect-1.0 plvideosink >/dev/null 2>&1 || fail "GStreamer does not find the registered renderer"
+echo plugged > "$control"
+
+start_xvfb 1920x1080
+start_program renderer
+elapsed=$(wait_for bars_on_screen 15) || fail "the colour bars did not show"
+echo "colour bars after $elapsed ms"
+grep -q "plvideosink.*connected with" "$work/program-renderer.err" ||
+  fail "the picture did not come through the renderer plug-in"
+grep -q "OpenCamera:ret = 0" "$log" || fail "no successful OpenCamera in the log"
+
+# A freehand stroke down the white bar, then the snapshot button.
+sleep 1 # the bars' pictures load on threads of their own
+click_tool 0
+drag 80 100 160 330
+click_left_bar 3
+for _ in $(seq 1 50); do
+  [ -n "$(find "$pictures" -name '*.jpg' 2>/dev/null)" ] && break
+  sleep 0.1
+done
+snapshot=$(find "$pictures" -name '*.jpg' | head -n 1)
+[ -n "$snapshot" ] || fail "no snapshot in $pictures"
+[ "$(identify -format '%m %w %h' "$snapshot")" = "JPEG 1920 1080" ] ||
+  fail "snapshot is $(identify -format '%m %w %h' "$snapshot")"
+# In picture pixels the white bar is x 0..274, y 0..720; the stroke runs from about
+# (54, 108) to (227, 605). Yellow is the second bar.
+[ "$(count_colour "$snapshot" "200x520+40+100" 0 0 255 60)" -gt 300 ] || fail "the snapshot has no stroke"
+near "$(mean_colour "$snapshot" "200x600+310+50")" 233 249 21 30 || fail "the snapshot has no yellow bar"
+near "$(mean_colour "$snapshot" "200x600+1130+50")" 220 0 231 30 || fail "the snapshot has no magenta bar"
+
+# Unplugged: the page turns black and the camera is closed.
+echo unplugged > "$control"
+wait_for black_on_screen 10 >/dev/null || fail "the page did not turn black after unplugging"
+for _ in $(seq 1 30); do grep -q "CloseCamera:ret = 0" "$log" && break; sleep 0.1; done
+grep -q "CloseCamera:ret = 0" "$log" || fail "the camera was not closed after unplugging"
+kill -0 "$pid" 2>/dev/null || fail "the program ended after unplugging"
+
+# Plugged back in: the bars again.
+echo plugged > "$control"
+wait_for bars_on_screen 10 >/dev/null || fail "the bars did not come back after plugging in"
+[ "$(grep -c "OpenCamera:ret = 0" "$log")" -ge 2 ] || fail "the camera was not opened again"
+close_program
+
+# Without the plug-in the appsink carries the picture, and nothing about the renderer is
+# traced.
+"$register" --unregister >/dev/null || fail "the renderer plug-in could not be unregistered"
+lines_before=$(wc -l < "$log")
+start_program appsink
+wait_for bars_on_screen 15 >/dev/null || fail "the colour bars did not show without the renderer"
+close_program
+grep -q "plvideosink" "$work/program-appsink.err" && fail "the renderer was used after unregistering"
+tail -n +"$((lines_before + 1))" "$log" > "$work/second-start.log"
+grep -q "OpenCamera:ret = 0" "$work/second-start.log" || fail "no successful OpenCamera in the second start"
+if grep -E "VideoRender|Pl VideoRender|CCpatureDevice::BuildPreviewGraph" "$work/second-start.log"; then
+  fail "renderer trace written without the renderer"
+fi
+echo "live camera: bars, snapshot, unplug and replug, appsink path; 1 passed, 0 failed"
