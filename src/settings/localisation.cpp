@@ -1,8 +1,13 @@
 #include "settings/localisation.h"
 
 #include "platform/filesystem/program_folder.h"
+#include "platform/locale/system_language.h"
 #include "settings/default_texts.h"
 #include "settings/strings_file.h"
+
+#include <cctype>
+#include <string>
+#include <string_view>
 
 namespace Zivi {
 namespace {
@@ -17,6 +22,16 @@ namespace {
     {
         for (const DefaultText &entry : table.defaults)
             SetText(ToQString(entry.key), ToQString(entry.text));
+    }
+
+    constexpr std::uint16_t kPrimaryLanguageMask = 0x3FF;
+    constexpr std::uint16_t kEnglish = 0x09;
+
+    // "en", "en_GB.UTF-8", "en-US": the name's language is English.
+    bool NamesEnglish(std::string_view name)
+    {
+        return name.size() >= 2 && (name[0] == 'e' || name[0] == 'E') && (name[1] == 'n' || name[1] == 'N')
+            && (name.size() == 2 || !std::isalpha(static_cast<unsigned char>(name[2])));
     }
 
     QString &StoredProgramFolder()
@@ -53,6 +68,23 @@ QString LanguageFolderName(std::uint16_t languageId)
     default:
         return QStringLiteral("en.lproj");
     }
+}
+
+bool HasLanguageTable(std::uint16_t languageId)
+{
+    return (languageId & kPrimaryLanguageMask) == kEnglish
+        || LanguageFolderName(languageId) != QStringLiteral("en.lproj");
+}
+
+std::uint16_t UserLanguageId()
+{
+    for (const std::string &name : Platform::PreferredMessagesLocaleNames()) {
+        const std::uint16_t id = Platform::LanguageIdFromLocaleName(name);
+        // Unknown languages map to English too; only a name that says English means it.
+        const bool english = (id & kPrimaryLanguageMask) == kEnglish;
+        if (english ? NamesEnglish(name) : HasLanguageTable(id)) return id;
+    }
+    return Platform::SystemDefaultLanguageId();
 }
 
 QString ProgramResourcesFolder()

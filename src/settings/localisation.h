@@ -22,6 +22,14 @@ namespace Zivi {
 // languages by their low 8 bits; anything else is English.
 QString LanguageFolderName(std::uint16_t languageId);
 
+// Whether the program has texts of its own for the language (English included).
+bool HasLanguageTable(std::uint16_t languageId);
+
+// The language for texts when the user has chosen none: the first of the user's preferred
+// message locales (LANGUAGE, then LC_ALL, LC_MESSAGES, LANG) that has a table, otherwise
+// the system's default language.
+std::uint16_t UserLanguageId();
+
 // The program's "Resources" folder, with a closing "/": the folder of the program file
 // followed by "Resources/".
 QString ProgramResourcesFolder();

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include "scoped_environment.h"
+
 using namespace Zivi;
 
 namespace {
@@ -140,6 +142,41 @@ TEST_F(LocalisationTest, AFolderInPlaceOfAFileIsSkipped)
     LoadLanguageTables(Resources(), 1041);
     EXPECT_EQ(LookupText(u"Zoom"), QStringLiteral("Zoom"));
     EXPECT_EQ(LookupText(u"2nK-dY-ZMc.title"), QString::fromUtf8("\xe7\xb7\xa8\xe9\x9b\x86"));
+}
+
+TEST(UserLanguage, TheFirstPreferredLanguageWithTablesIsTaken)
+{
+    const struct {
+        const char *language; // LANGUAGE; null: unset
+        const char *lcAll; // LC_ALL; null: unset
+        const char *lang; // LANG; null: unset
+        std::uint16_t id;
+    } rows[] = {
+        { "de:en", nullptr, "en_US.UTF-8", 1031 },
+        { "pt_BR:fr", nullptr, nullptr, 1036 }, // no Portuguese tables
+        { "en:de", nullptr, "de_DE.UTF-8", 1033 },
+        { "xx:ru", nullptr, nullptr, 1049 }, // an unknown language is not English
+        { "zh_CN:zh_TW", nullptr, nullptr, 1028 }, // no simplified Chinese tables
+        { "::", "ja_JP.UTF-8", "de_DE.UTF-8", 1041 },
+        { "pt_BR", nullptr, "es_ES.UTF-8", 3082 },
+        { nullptr, nullptr, "ko_KR.UTF-8", 1042 },
+        // Nothing with tables: the locale's own language, whose texts are English.
+        { "pt_BR", nullptr, "zh_CN.UTF-8", 2052 },
+        { nullptr, nullptr, nullptr, 1033 },
+    };
+    for (const auto &row : rows) {
+        Testing::ScopedEnvironment environment;
+        environment.Unset("LC_MESSAGES");
+        for (const auto &[name, value] : { std::pair { "LANGUAGE", row.language },
+                 std::pair { "LC_ALL", row.lcAll }, std::pair { "LANG", row.lang } }) {
+            if (value)
+                environment.Set(name, value);
+            else
+                environment.Unset(name);
+        }
+        EXPECT_EQ(UserLanguageId(), row.id)
+            << (row.language ? row.language : "-") << " " << (row.lang ? row.lang : "-");
+    }
 }
 
 TEST(ProgramFolder, IsTheFolderOfTheRunningProgramNotTheWorkingFolder)

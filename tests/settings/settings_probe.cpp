@@ -9,7 +9,6 @@
 //   settings_probe folders DOCUMENTS     the record and import/export folders, defaults written
 //   settings_probe write-many PREFIX N   print "ready", wait for a line on stdin, then write
 //                                        PREFIX0..N-1
-#include "platform/locale/system_language.h"
 #include "settings/localisation.h"
 #include "settings/setting_names.h"
 #include "settings/settings_store.h"
@@ -45,7 +44,7 @@ int main(int argc, char **argv)
     LoadBundleInfo();
     std::uint32_t language = 0;
     if (ReadSettingDword(SettingNames::kLanguageId, &language) != kSettingsOk)
-        language = Platform::SystemDefaultLanguageId();
+        language = UserLanguageId();
     LoadLanguageTables(static_cast<std::uint16_t>(language));
     RememberProgramFolder();
 

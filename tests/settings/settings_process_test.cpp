@@ -18,6 +18,7 @@ protected:
     {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert("XDG_CONFIG_HOME", folders.ConfigFolder());
+        environment.remove("LANGUAGE");
         environment.remove("LC_ALL");
         environment.remove("LC_MESSAGES");
         environment.insert("LANG", lang);
@@ -157,6 +158,37 @@ TEST_F(SettingsProcessTest, TheLocaleChoosesTheLanguageFromResourcesBesideThePro
     EXPECT_EQ(
         Run({ "lookup", "elP-l3-u0i.ibShadowedToolTip" }, Environment("de_DE.UTF-8"), program),
         QStringLiteral("Zoom avant"));
+}
+
+TEST_F(SettingsProcessTest, TheLanguageListComesFirstAndSkipsLanguagesWithoutTables)
+{
+    ASSERT_FALSE(BuiltResources().isEmpty());
+    const QString program = InstalledProbe(BuiltResources());
+    const struct {
+        const char *language;
+        const char *lang; // null: LANG unset
+        const char *zoomInTip;
+    } rows[] = {
+        { "de:en", "en_US.UTF-8",
+            "Vergr\xc3\xb6\xc3\x9f"
+            "ern" },
+        { "pt_BR:fr", nullptr, "Zoom avant" },
+        { "en:de", "de_DE.UTF-8", "Zoom In" },
+        { "", "de_DE.UTF-8",
+            "Vergr\xc3\xb6\xc3\x9f"
+            "ern" },
+    };
+    for (const auto &row : rows) {
+        QProcessEnvironment environment = Environment();
+        environment.insert("LANGUAGE", row.language);
+        if (row.lang)
+            environment.insert("LANG", row.lang);
+        else
+            environment.remove("LANG");
+        EXPECT_EQ(Run({ "lookup", "elP-l3-u0i.ibShadowedToolTip" }, environment, program),
+            QString::fromUtf8(row.zoomInTip))
+            << row.language;
+    }
 }
 
 TEST_F(SettingsProcessTest, AMissingLanguageFolderGivesEnglish)

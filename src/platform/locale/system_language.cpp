@@ -138,6 +138,23 @@ std::string SystemMessagesLocaleName()
     return {};
 }
 
+std::vector<std::string> PreferredMessagesLocaleNames()
+{
+    std::vector<std::string> names;
+    if (const char *list = std::getenv("LANGUAGE")) {
+        std::string_view rest(list);
+        while (!rest.empty()) {
+            const std::size_t stop = rest.find(':');
+            const std::string_view entry = rest.substr(0, stop);
+            if (!entry.empty()) names.emplace_back(entry);
+            rest = stop == std::string_view::npos ? std::string_view() : rest.substr(stop + 1);
+        }
+    }
+    std::string locale = SystemMessagesLocaleName();
+    if (!locale.empty()) names.push_back(std::move(locale));
+    return names;
+}
+
 std::uint16_t SystemDefaultLanguageId()
 {
     return LanguageIdFromLocaleName(SystemMessagesLocaleName());

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace Platform {
 
@@ -19,6 +20,10 @@ std::uint16_t LanguageIdFromLocaleName(std::string_view localeName);
 // The locale name that decides the language of messages: the first set of LC_ALL,
 // LC_MESSAGES and LANG.
 std::string SystemMessagesLocaleName();
+
+// The locale names the user prefers for messages, most wanted first: each entry of the GNU
+// LANGUAGE list ("de:en"), then SystemMessagesLocaleName() when one is set.
+std::vector<std::string> PreferredMessagesLocaleNames();
 
 // LanguageIdFromLocaleName(SystemMessagesLocaleName()).
 std::uint16_t SystemDefaultLanguageId();

@@ -2,7 +2,6 @@
 
 #include <cstring>
 
-#include "platform/locale/system_language.h"
 #include "platform/window/native_window.h"
 #include "settings/localisation.h"
 #include "settings/settings_store.h"
@@ -38,7 +37,7 @@ HRESULT QuarvelApplication::Initialize()
 
     LoadBundleInfo();
     std::uint32_t language = 0;
-    if (ReadSettingDword(u"LanguageID", &language) != kSettingsOk) language = Platform::SystemDefaultLanguageId();
+    if (ReadSettingDword(u"LanguageID", &language) != kSettingsOk) language = UserLanguageId();
     LoadLanguageTables(static_cast<std::uint16_t>(language));
     RememberProgramFolder();
 

@@ -15,6 +15,7 @@
 #include "platform/window/native_window.h"
 #include "platform/window/screen.h"
 #include "platform/window/window_api.h"
+#include "settings/localisation.h"
 #include "settings/setting_formats.h"
 #include "settings/setting_names.h"
 #include "settings/settings_store.h"
@@ -88,7 +89,7 @@ HRESULT WindowPreview::Initialize()
         int position = 0;
         for (const LanguageEntry &entry : kLanguageEntries) {
             if (LookupText(entry.key).isEmpty()) continue;
-            const std::uint32_t id = entry.id ? entry.id : Platform::SystemDefaultLanguageId();
+            const std::uint32_t id = entry.id ? entry.id : UserLanguageId();
             if (id == value) {
                 languageIndex_ = position;
                 break;
