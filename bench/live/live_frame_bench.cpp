@@ -149,9 +149,15 @@ struct LiveRun {
     bool ok = false;
     bool renderer = false;
     double cpuMsPerFrame = 0;
+    double framesPerSecond = 0; // frames presented per second while measuring
+    double pipelineLatencyMs
+        = -1; // the pipeline's latency: a frame is shown that long after its capture time
     std::vector<double> cameraToPresentMs;
     std::vector<double> sourceToPresentMs; // from the frame leaving the source element
     std::vector<double> sourceLatencyMs; // from the capture time to leaving the source
+    std::vector<double> sourceToSinkMs; // decoding and conversion
+    std::vector<double> sinkWaitMs; // from reaching the sink to its frame call-back
+    std::vector<double> presentMs; // DrawFrameData
 };
 
 // Feeds pre-encoded frames into an appsrc 30 times a second until stopped.
@@ -205,34 +211,35 @@ private:
     std::atomic<bool> stop_ { false };
 };
 
-// Notes the pipeline-clock time at which each frame leaves the source element, by its
-// capture time.
-class SourceExit {
+// Notes the pipeline-clock time at which each frame passes an element's pad, by its capture
+// time.
+class PadPassage {
 public:
-    void Watch(GstElement *source)
+    void Watch(GstElement *element, const char *padName)
     {
-        source_ = source;
-        GstPad *pad = gst_element_get_static_pad(source, "src");
-        gst_pad_add_probe(pad, GST_PAD_PROBE_TYPE_BUFFER, &SourceExit::OnBuffer, this, nullptr);
+        element_ = element;
+        GstPad *pad = gst_element_get_static_pad(element, padName);
+        gst_pad_add_probe(pad, GST_PAD_PROBE_TYPE_BUFFER, &PadPassage::OnBuffer, this, nullptr);
         gst_object_unref(pad);
     }
-    // The exit time of the frame with this capture time; -1 when unknown.
-    std::int64_t TakeExit(std::int64_t captureTime)
+    // When the frame with this capture time passed; -1 when unknown. Older frames are
+    // forgotten.
+    std::int64_t Take(std::int64_t captureTime)
     {
         std::lock_guard guard(lock_);
-        const auto found = exits_.find(captureTime);
-        if (found == exits_.end()) return -1;
-        const std::int64_t exit = found->second;
-        exits_.erase(exits_.begin(), std::next(found));
-        return exit;
+        const auto found = times_.find(captureTime);
+        if (found == times_.end()) return -1;
+        const std::int64_t time = found->second;
+        times_.erase(times_.begin(), std::next(found));
+        return time;
     }
 
 private:
     static GstPadProbeReturn OnBuffer(GstPad *, GstPadProbeInfo *info, gpointer data)
     {
-        auto *self = static_cast<SourceExit *>(data);
+        auto *self = static_cast<PadPassage *>(data);
         GstBuffer *buffer = GST_PAD_PROBE_INFO_BUFFER(info);
-        GstClock *clock = gst_element_get_clock(self->source_);
+        GstClock *clock = gst_element_get_clock(self->element_);
         if (!clock || !GST_BUFFER_PTS_IS_VALID(buffer)) {
             if (clock) gst_object_unref(clock);
             return GST_PAD_PROBE_OK;
@@ -240,15 +247,15 @@ private:
         const auto now = std::int64_t(gst_clock_get_time(clock));
         gst_object_unref(clock);
         const auto capture
-            = std::int64_t(GST_BUFFER_PTS(buffer) + gst_element_get_base_time(self->source_));
+            = std::int64_t(GST_BUFFER_PTS(buffer) + gst_element_get_base_time(self->element_));
         std::lock_guard guard(self->lock_);
-        self->exits_[capture] = now;
+        self->times_[capture] = now;
         return GST_PAD_PROBE_OK;
     }
 
-    GstElement *source_ = nullptr;
+    GstElement *element_ = nullptr;
     std::mutex lock_;
-    std::map<std::int64_t, std::int64_t> exits_;
+    std::map<std::int64_t, std::int64_t> times_;
 };
 
 // Runs the live path from the source the factory makes into the page until the warm-up and
@@ -257,11 +264,13 @@ LiveRun RunLive(Page &page, const std::function<GstElement *()> &makeSource)
 {
     LiveRun run;
     Zivi::DrawDevice &device = *page.device;
-    SourceExit exits;
+    PadPassage exits; // frames leaving the source
+    PadPassage arrivals; // frames reaching the sink, which holds them until their time
     GstElement *source = nullptr;
     std::mutex lock;
     int presented = 0;
     double cpuAtStart = 0;
+    Clock::time_point wallAtStart;
     // The UI thread runs its events, and sleeps between them, until the last measured frame.
     QEventLoop loop;
     Platform::CameraPipeline camera(Platform::kRendererFactory, Platform::AttachRendererCallback);
@@ -270,37 +279,70 @@ LiveRun RunLive(Page &page, const std::function<GstElement *()> &makeSource)
         device.SetFrameSize(std::uint32_t(format.width), std::uint32_t(format.height));
     });
     camera.SetFrameHandler([&](const Platform::CameraFrame &frame) {
-        device.DrawFrameData(frame.pixels, frame.stride);
         GstClock *clock = gst_element_get_clock(source);
+        const auto begin = clock ? std::int64_t(gst_clock_get_time(clock)) : -1;
+        device.DrawFrameData(frame.pixels, frame.stride);
         const auto end = clock ? std::int64_t(gst_clock_get_time(clock)) : -1;
         if (clock) gst_object_unref(clock);
         const double cpu = ProcessCpuMs();
-        const std::int64_t exit = exits.TakeExit(frame.captureTime);
+        const auto wall = Clock::now();
+        const std::int64_t exit = exits.Take(frame.captureTime);
+        const std::int64_t arrival = arrivals.Take(frame.captureTime);
         std::lock_guard guard(lock);
         ++presented;
-        if (presented == kWarmUpFrames) cpuAtStart = cpu;
+        if (presented == kWarmUpFrames) {
+            cpuAtStart = cpu;
+            wallAtStart = wall;
+        }
         if (presented <= kWarmUpFrames || presented > kWarmUpFrames + kMeasuredFrames) return;
         if (presented == kWarmUpFrames + kMeasuredFrames) {
             run.cpuMsPerFrame = (cpu - cpuAtStart) / kMeasuredFrames;
+            run.framesPerSecond
+                = kMeasuredFrames / std::chrono::duration<double>(wall - wallAtStart).count();
             QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
         }
         if (end < 0 || frame.captureTime < 0) return;
         run.cameraToPresentMs.push_back(double(end - frame.captureTime) / 1e6);
-        if (exit < 0) return;
+        run.presentMs.push_back(double(end - begin) / 1e6);
+        if (exit < 0 || arrival < 0) return;
         run.sourceToPresentMs.push_back(double(end - exit) / 1e6);
         run.sourceLatencyMs.push_back(double(exit - frame.captureTime) / 1e6);
+        run.sourceToSinkMs.push_back(double(arrival - exit) / 1e6);
+        run.sinkWaitMs.push_back(double(begin - arrival) / 1e6);
     });
     const auto factory = [&] {
         source = makeSource();
-        exits.Watch(source);
+        exits.Watch(source, "src");
         return source;
     };
     const Platform::CameraFormat format { kWidth, kHeight, kFramesPerSecond, 1 };
-    if (SUCCEEDED(camera.Initialise(factory, format)) && SUCCEEDED(camera.BuildPreview())
+    if (SUCCEEDED(camera.Initialise(factory, format)) && SUCCEEDED(camera.BuildPreview())) {
+        if (GstObject *pipeline = gst_element_get_parent(source)) {
+            GstElement *sink = gst_bin_get_by_name(GST_BIN(pipeline), "renderer");
+            if (!sink) sink = gst_bin_get_by_name(GST_BIN(pipeline), "grabber");
+            if (sink) {
+                arrivals.Watch(sink, "sink");
+                gst_object_unref(sink);
+            }
+            gst_object_unref(pipeline);
+        }
+    }
+    if (camera.CurrentState() == Platform::CameraPipeline::State::PreviewBuilt
         && SUCCEEDED(camera.Start())) {
         run.renderer = camera.UsesRenderer();
         QTimer::singleShot(std::chrono::seconds(15), &loop, &QEventLoop::quit);
         loop.exec();
+        // The latency the sink holds each frame for, past its capture time.
+        if (GstObject *parent = gst_element_get_parent(source)) {
+            GstQuery *query = gst_query_new_latency();
+            GstClockTime minimum = 0;
+            if (gst_element_query(GST_ELEMENT(parent), query)) {
+                gst_query_parse_latency(query, nullptr, &minimum, nullptr);
+                run.pipelineLatencyMs = double(minimum) / 1e6;
+            }
+            gst_query_unref(query);
+            gst_object_unref(parent);
+        }
         std::lock_guard guard(lock);
         run.ok = presented >= kWarmUpFrames + kMeasuredFrames;
     }
@@ -400,7 +442,10 @@ int main(int argc, char **argv)
     constexpr double kNone = 1e300;
     double replayCpu = kNone, annotatedCpu = kNone, cameraCpu = kNone, encodeCpu = kNone;
     double turboCpu = kNone;
+    double replayFps = kNone, cameraFps = kNone; // the lowest of the rounds
+    double replayLatency = -1, cameraLatency = -1;
     std::vector<double> cameraToPresent, sourceToPresent, encodeLatency, replayToPresent;
+    std::vector<double> sourceToSink, sinkWait, present;
     bool renderer = true;
     // Rounds interleave the runs, so a busy moment of the machine spreads over all of them.
     for (int round = 0; round < kRounds; ++round) {
@@ -422,7 +467,11 @@ int main(int argc, char **argv)
             renderer = renderer && run.renderer;
             double &best = page == &bare ? replayCpu : annotatedCpu;
             best = std::min(best, run.cpuMsPerFrame);
-            if (page == &bare) Append(&replayToPresent, run.cameraToPresentMs);
+            if (page == &bare) {
+                Append(&replayToPresent, run.cameraToPresentMs);
+                replayFps = std::min(replayFps, run.framesPerSecond);
+                replayLatency = run.pipelineLatencyMs;
+            }
         }
         const LiveRun live
             = RunLive(bare, [] { return gst_element_factory_make(kTestCameraElement, nullptr); });
@@ -431,24 +480,36 @@ int main(int argc, char **argv)
             return 1;
         }
         cameraCpu = std::min(cameraCpu, live.cpuMsPerFrame);
+        cameraFps = std::min(cameraFps, live.framesPerSecond);
+        cameraLatency = live.pipelineLatencyMs;
         Append(&cameraToPresent, live.cameraToPresentMs);
         Append(&sourceToPresent, live.sourceToPresentMs);
         Append(&encodeLatency, live.sourceLatencyMs);
+        Append(&sourceToSink, live.sourceToSinkMs);
+        Append(&sinkWait, live.sinkWaitMs);
+        Append(&present, live.presentMs);
     }
     std::printf("display: %s\n", display ? "x11" : "offscreen");
     std::printf("renderer: %d\n", renderer ? 1 : 0);
     std::printf("frames_per_run: %d\n", kMeasuredFrames);
     std::printf("rounds: %d\n", kRounds);
+    std::printf("live_presented_fps_lowest: %.1f\n", replayFps);
     std::printf("live_frame_cpu_ms: %.2f\n", replayCpu);
     std::printf("live_frame_cpu_ms_100_annotations: %.2f\n", annotatedCpu);
     std::printf("decode_turbojpeg_bgrx_cpu_ms: %.2f\n", turboCpu);
     std::printf("live_vs_decode_only: %.2f\n", replayCpu / turboCpu);
     std::printf("live_vs_decode_only_100_annotations: %.2f\n", annotatedCpu / turboCpu);
+    std::printf("test_camera_presented_fps_lowest: %.1f\n", cameraFps);
+    std::printf("test_camera_pipeline_latency_ms: %.1f\n", cameraLatency);
     std::printf("camera_to_present_ms_p50: %.1f\n", Percentile(cameraToPresent, 0.5));
     std::printf("camera_to_present_ms_p95: %.1f\n", Percentile(cameraToPresent, 0.95));
     std::printf("test_camera_encode_latency_ms_p50: %.1f\n", Percentile(encodeLatency, 0.5));
     std::printf("source_to_present_ms_p50: %.1f\n", Percentile(sourceToPresent, 0.5));
     std::printf("source_to_present_ms_p95: %.1f\n", Percentile(sourceToPresent, 0.95));
+    std::printf("source_to_sink_ms_p50: %.1f\n", Percentile(sourceToSink, 0.5));
+    std::printf("sink_wait_ms_p50: %.1f\n", Percentile(sinkWait, 0.5));
+    std::printf("present_ms_p50: %.1f\n", Percentile(present, 0.5));
+    std::printf("replay_pipeline_latency_ms: %.1f\n", replayLatency);
     std::printf("replay_camera_to_present_ms_p50: %.1f\n", Percentile(replayToPresent, 0.5));
     std::printf("replay_camera_to_present_ms_p95: %.1f\n", Percentile(replayToPresent, 0.95));
     std::printf("test_camera_live_frame_cpu_ms: %.2f\n", cameraCpu);
