@@ -21,7 +21,9 @@
 //
 // Figures (CPU figures are the best of the rounds; latencies are pooled over the rounds):
 //   live_frame_cpu_ms, live_frame_cpu_ms_100_annotations: process CPU per replayed frame on a
-//     page with no annotations and with 100 committed ones.
+//     page with no annotations and with 100 committed ones, per frame presented (a frame the
+//     pipeline drops as late costs its decoding; live_presented_fps_lowest shows whether any
+//     were dropped).
 //   decode_turbojpeg_bgrx_cpu_ms: tjDecompress2 of the same frames to BGRX (the fast DCT,
 //     as jpegdec uses by default), one after the other, CPU per frame.
 //   live_vs_decode_only: live_frame_cpu_ms over decode_turbojpeg_bgrx_cpu_ms.
@@ -30,8 +32,11 @@
 //     camera live. Its time stamp is taken before it draws the square and encodes the frame,
 //     so test_camera_encode_latency_ms_p50 (from that time stamp to the frame leaving the
 //     camera element) is included; source_to_present_ms_p50, _p95 start where a frame leaves
-//     the camera element, and replay_camera_to_present_ms_p50, _p95 are the replay's (its
-//     time stamp is taken as the frame leaves the source).
+//     the camera element, and split into source_to_sink_ms_p50 (decoding and conversion),
+//     sink_wait_ms_p50 (the sink holds each frame until its capture time plus the pipeline's
+//     latency, test_camera_pipeline_latency_ms) and present_ms_p50 (DrawFrameData).
+//     replay_camera_to_present_ms_p50, _p95 are the replay's (its time stamp is taken as
+//     the frame leaves the source; replay_pipeline_latency_ms).
 //   test_camera_live_frame_cpu_ms, test_camera_encode_cpu_ms and
 //     live_frame_cpu_ms_test_camera_less_encoding: the cross-check above.
 #include <QApplication>
@@ -41,7 +46,6 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
