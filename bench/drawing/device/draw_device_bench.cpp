@@ -25,6 +25,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench_annotations.h"
 #include "drawing/device/draw_device.h"
 #include "platform/graphics/graphics_factory.h"
 #include "platform/imagefile/image_file_writer.h"
@@ -74,26 +75,6 @@ QImage CameraFrame()
     return frame;
 }
 
-ComPtr<Zivi::IImageOperation> Shape(Platform::RenderTarget *target, int i)
-{
-    ComPtr<Zivi::IImageOperation> created;
-    Zivi::CreateDrawGeometryOperation(&created);
-    const auto op = Zivi::DrawingOf(created.Get());
-    const OperationKind kinds[] = {OperationKind::Rectangle, OperationKind::Ellipse, OperationKind::Line,
-                                   OperationKind::Arrow};
-    op->SetKind(kinds[i % 4]);
-    op->SetLineColor(0.1f, 0.2f, 0.9f, 1);
-    op->SetFillColor(1, 0.7f, 0.75f, 1);
-    op->SetScale(1, nullptr);
-    op->SetStrokeWidth(6);
-    const float x = float((i * 97) % 1700), y = float((i * 53) % 900);
-    op->AddPoint(target, x, y);
-    op->AddPoint(target, x, y);
-    op->AddPoint(target, x + 40, y + 30); // small: the layer's coverage stays modest
-    op->SetSelected(0);
-    return created;
-}
-
 struct Page {
     std::shared_ptr<BenchSurface> surface = std::make_shared<BenchSurface>();
     std::unique_ptr<DrawDevice> device = std::make_unique<DrawDevice>();
@@ -106,7 +87,7 @@ struct Page {
         ComPtr<Platform::GraphicsFactory> factory;
         Platform::GetGraphicsFactory(&factory);
         factory->CreateOffscreenRenderTarget({1920, 1080}, &canvas);
-        for (int i = 0; i < committed; ++i) device->CommitOperation(Shape(canvas.Get(), i).Get(), 1);
+        for (int i = 0; i < committed; ++i) device->CommitOperation(BenchSupport::AnnotationShape(canvas.Get(), i).Get(), 1);
         device->Present();
     }
 };
@@ -133,13 +114,13 @@ double BareMs(const QImage &frame, int runs)
 
 double CommitOnlyMs(Page &page, int runs)
 {
-    return MedianMs(runs, [&](int i) { page.device->CommitOperation(Shape(page.canvas.Get(), 7000 + i).Get(), 1); });
+    return MedianMs(runs, [&](int i) { page.device->CommitOperation(BenchSupport::AnnotationShape(page.canvas.Get(), 7000 + i).Get(), 1); });
 }
 
 double CommitMs(Page &page, int runs)
 {
     return MedianMs(runs, [&](int i) {
-        page.device->CommitOperation(Shape(page.canvas.Get(), 5000 + i).Get(), 1);
+        page.device->CommitOperation(BenchSupport::AnnotationShape(page.canvas.Get(), 5000 + i).Get(), 1);
         page.device->Present();
     });
 }
