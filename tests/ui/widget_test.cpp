@@ -167,6 +167,38 @@ TEST_F(WidgetTest, IconUsesItsMarginAndTheResizeMarginAfterAResize)
     EXPECT_EQ(button->IconRect(), (Platform::RectF { m, m, 40 - m, 50 - m }));
 }
 
+TEST_F(WidgetTest, AMissingPictureIsLoggedOnceNotOnEveryPaint)
+{
+    const auto countLines = [this](const std::string &line) {
+        const std::string log = folders.ReadLog();
+        std::size_t count = 0;
+        for (std::size_t at = log.find(line); at != std::string::npos; at = log.find(line, at + 1))
+            ++count;
+        return count;
+    };
+    const std::string missing = "DrawClientArea m_buttonIcon is NULL!";
+    const std::size_t before = countLines(missing);
+
+    ComPtr<IWindow> window;
+    ComPtr<Button> button = MakeWidget<Button>(10, 10, 40, 40, &window, [this](Button *made) {
+        made->SetIconFile(iconFolder.path() + QStringLiteral("/none.png"));
+    });
+    for (int paint = 0; paint < 5; ++paint)
+        HandleOf(window.Get())->grab();
+    EXPECT_EQ(countLines(missing), before + 1);
+
+    // Another missing picture is worth its own line; a picture that loads, none.
+    EXPECT_FALSE(SUCCEEDED(button->SetIconFile(iconFolder.path() + QStringLiteral("/other.png"))));
+    for (int paint = 0; paint < 5; ++paint)
+        HandleOf(window.Get())->grab();
+    EXPECT_EQ(countLines(missing), before + 2);
+    const QString icon = SaveIcon(28);
+    ASSERT_FALSE(icon.isEmpty());
+    ASSERT_TRUE(SUCCEEDED(button->SetIconFile(icon)));
+    HandleOf(window.Get())->grab();
+    EXPECT_EQ(countLines(missing), before + 2);
+}
+
 TEST_F(WidgetTest, ColourButtonDrawsTheSwatchOverBlackAndWhite)
 {
     ComPtr<IWindow> window;

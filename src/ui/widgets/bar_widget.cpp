@@ -1,5 +1,6 @@
 #include "ui/widgets/bar_widget.h"
 
+#include "base/log.h"
 #include "platform/window/native_window.h"
 #include "ui/widgets/tool_tip_placement.h"
 #include "ui/widgets/widget_surface.h"
@@ -91,6 +92,15 @@ HRESULT BarWidget::ReplaceIconFile(const QString &path)
     iconFile_ = path;
     icon_ = nullptr;
     return ready_.IsSet() ? LoadIconFromFile() : S_OK;
+}
+
+void BarWidget::LogMissingIcon(const char *unit, int line, const char *name)
+{
+    std::lock_guard guard(lock_);
+    const QString picture = QStringLiteral("%1#%2").arg(iconFile_).arg(iconResource_);
+    if (picture == missingIconLogged_) return;
+    missingIconLogged_ = picture;
+    WriteLog("%s:%d:DrawClientArea %s is NULL!", unit, line, name);
 }
 
 bool BarWidget::HasIconSource(IconSource source) const

@@ -73,6 +73,10 @@ protected:
     HRESULT LoadIconFor(
         IconSource source, const Platform::RectF &rect, ComPtr<Platform::Bitmap> *out) const;
 
+    // Logs "<unit>:<line>:DrawClientArea <name> is NULL!" when a paint finds no picture to
+    // draw: once for each stored picture, not on every paint.
+    void LogMissingIcon(const char *unit, int line, const char *name);
+
     // Makes brush in the colour; E_FAIL before the render target exists.
     HRESULT RemakeBrush(const Platform::ColorF &color, ComPtr<Platform::SolidColorBrush> *brush);
 
@@ -114,6 +118,9 @@ protected:
 
 private:
     void RunInitialiser();
+
+    // The stored picture last reported missing; empty when none was.
+    QString missingIconLogged_;
 };
 
 // A bar widget with the control interface its bar talks to: it answers that interface first,

@@ -163,7 +163,7 @@ HRESULT Button::DrawClientArea()
         renderTarget_->DrawBitmap(
             icon_.Get(), &destination, iconOpacity_, BitmapInterpolation::Linear);
     } else
-        WriteLog("%s:%d:DrawClientArea m_buttonIcon is NULL!", kUnit, __LINE__);
+        LogMissingIcon(kUnit, __LINE__, "m_buttonIcon");
     return FinishWidgetDraw(&renderTarget_, WindowObject().Get(), kUnit, __LINE__, __LINE__);
 }
 

@@ -195,7 +195,7 @@ HRESULT Slider::DrawClientArea()
         const RectF destination = PixelAlignedIconRect(icon_.Get(), iconRect_);
         renderTarget_->DrawBitmap(icon_.Get(), &destination, 1.0f, BitmapInterpolation::Linear);
     } else
-        WriteLog("%s:%d:DrawClientArea m_sliderIcon is NULL!", kUnit, __LINE__);
+        LogMissingIcon(kUnit, __LINE__, "m_sliderIcon");
     renderTarget_->DrawLine({ trackStart, trackY }, { x, trackY }, valueBrush_.Get(), 3.0f);
     renderTarget_->DrawLine({ x, trackY }, { trackEnd, trackY }, trackBrush_.Get(), 3.0f);
     const float radius = 7.0f / ScreenScaleFactor();
