@@ -1,4 +1,7 @@
 // The program's entry point.
+#include <cstdio>
+
+#include "platform/window/display_check.h"
 #include "platform/window/ui_runtime.h"
 #include "shell/application/quarvel_application.h"
 #include "shell/diagnostics/crash_handler.h"
@@ -6,6 +9,11 @@
 
 int main(int argc, char **argv)
 {
+    // Without a display the toolkit would abort: an ordinary start-up failure, told as one.
+    if (const std::string problem = Platform::DisplayProblem(argc, argv); !problem.empty()) {
+        std::fprintf(stderr, "docuvio-pro: %s\n", problem.c_str());
+        return 1;
+    }
     Zivi::InstallExceptionFilter(1);
     Platform::UiRuntime runtime(argc, argv);
 
