@@ -1,6 +1,7 @@
 #include "settings/localisation.h"
 
 #include "platform/filesystem/program_folder.h"
+#include "platform/paths/resources_folder.h"
 #include "settings/default_texts.h"
 #include "settings/strings_file.h"
 
@@ -57,7 +58,7 @@ QString LanguageFolderName(std::uint16_t languageId)
 
 QString ProgramResourcesFolder()
 {
-    return Platform::ProgramFolder() + QStringLiteral("Resources/");
+    return Platform::ProgramResourcesFolder();
 }
 
 void LoadBundleInfo()
