@@ -21,10 +21,14 @@ set(CPACK_PACKAGE_NAME docuvio-pro)
 set(CPACK_PACKAGE_VENDOR "Docuvio Pro developers")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "document camera viewer with drawing, snapshots and recording")
-set(CPACK_PACKAGE_DESCRIPTION "Docuvio Pro shows the live picture of a USB document camera (a visualiser) \
-in one window and lets a teacher or presenter draw over it or over a white or black board, take \
-snapshots with the drawing, import and export pictures, record the camera and the drawing with \
-microphone sound and play recordings back.")
+# The extended description as Debian shows it: lines of at most 80 characters.
+string(CONCAT CPACK_PACKAGE_DESCRIPTION
+  "Docuvio Pro shows the live picture of a USB document camera (a visualiser)\n"
+  "in one window and lets a teacher or presenter draw over it or over a white or\n"
+  "black board, take snapshots with the drawing, import and export pictures,\n"
+  "record the camera and the drawing with microphone sound and play recordings\n"
+  "back. Its texts are in English, German, Spanish, French, Japanese, Korean,\n"
+  "Russian and Traditional Chinese.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
