@@ -2,9 +2,9 @@
 # The program as `cmake --install` lays it out, in a temporary prefix:
 # - the conventional tree: program and plvideor-register in bin, Resources in
 #   share/docuvio-pro (none beside the program), the renderer plug-in in GStreamer's plug-in
-#   folder below the prefix, desktop entry, theme icons at every size, AppStream file; the
-#   desktop entry and AppStream file pass desktop-file-validate and appstreamcli validate
-#   when those are installed;
+#   folder below the prefix, desktop entry (in every language of Resources), theme icons at
+#   every size, AppStream file; the desktop entry and AppStream file pass
+#   desktop-file-validate and appstreamcli validate when those are installed;
 # - the installed program, started from another working folder under a private X server
 #   with the test camera and GST_PLUGIN_PATH on the installed plug-in folder, finds its
 #   Resources and shows the colour bars through the installed plug-in (its file is the one
@@ -58,6 +58,15 @@ grep -qx 'Exec=docuvio-pro' "$desktop" && grep -qx 'Icon=docuvio-pro' "$desktop"
   grep -qx 'StartupWMClass=docuvio-pro' "$desktop" || fail "the desktop entry names something else"
 grep -q '<launchable type="desktop-id">docuvio-pro.desktop</launchable>' "$metainfo" ||
   fail "the AppStream file does not launch the desktop entry"
+# ... in every language of the program (the folder zh-Hant is the locale zh_TW).
+for folder in "$resources"/*.lproj; do
+  language=$(basename "$folder" .lproj)
+  [ "$language" = en ] && continue
+  [ "$language" = zh-Hant ] && language=zh_TW
+  for key in GenericName Comment Keywords; do
+    grep -q "^$key\[$language\]=" "$desktop" || fail "the desktop entry has no $key[$language]"
+  done
+done
 if command -v desktop-file-validate >/dev/null; then
   desktop-file-validate "$desktop" > "$work/validate" 2>&1 || fail "desktop-file-validate: $(cat "$work/validate")"
   grep -E ': (error|warning):' "$work/validate" && fail "desktop-file-validate complains"
