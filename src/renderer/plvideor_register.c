@@ -1,7 +1,8 @@
 /* plvideor-register: installs the renderer plug-in where GStreamer looks for this user's
  * plug-ins ($XDG_DATA_HOME/gstreamer-1.0/plugins, by default
  * ~/.local/share/gstreamer-1.0/plugins), or removes it from there with --unregister. The
- * plug-in installed is the one built beside this command, in ../lib/gstreamer-1.0/. */
+ * plug-in installed is the one built beside this command, in ../lib/gstreamer-1.0/, or in
+ * an installed tree the one installed with it. */
 #include "plvideor/video_renderer_control.h"
 
 #include <errno.h>
@@ -33,12 +34,14 @@ user_plugin_path (void)
       PLVIDEOR_PLUGIN_FILE_NAME, NULL);
 }
 
-/* The plug-in built beside this command. */
+/* The plug-in that came with this command: the one built beside it in the build folder,
+ * else the one installed with it (the system's plug-in folder of its prefix). When neither
+ * exists, the build folder's path, so the error names where it was looked for. */
 static gchar *
 built_plugin_path (void)
 {
   GError *error = NULL;
-  gchar *self, *folder, *path;
+  gchar *self, *folder, *path, *installed;
 
   self = g_file_read_link ("/proc/self/exe", &error);
   if (self == NULL) {
@@ -50,6 +53,15 @@ built_plugin_path (void)
   folder = g_path_get_dirname (self);
   path = g_build_filename (folder, PLVIDEOR_PLUGIN_DIR_FROM_BIN,
       PLVIDEOR_PLUGIN_FILE_NAME, NULL);
+  installed = g_build_filename (folder, PLVIDEOR_INSTALLED_PLUGIN_DIR_FROM_BIN,
+      PLVIDEOR_PLUGIN_FILE_NAME, NULL);
+  if (!g_file_test (path, G_FILE_TEST_EXISTS)
+      && g_file_test (installed, G_FILE_TEST_EXISTS)) {
+    g_free (path);
+    path = installed;
+  } else {
+    g_free (installed);
+  }
   g_free (folder);
   g_free (self);
   return path;

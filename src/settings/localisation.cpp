@@ -2,6 +2,7 @@
 
 #include "platform/filesystem/program_folder.h"
 #include "platform/locale/system_language.h"
+#include "platform/paths/resources_folder.h"
 #include "settings/default_texts.h"
 #include "settings/strings_file.h"
 
@@ -89,7 +90,7 @@ std::uint16_t UserLanguageId()
 
 QString ProgramResourcesFolder()
 {
-    return Platform::ProgramFolder() + QStringLiteral("Resources/");
+    return Platform::ProgramResourcesFolder();
 }
 
 void LoadBundleInfo()

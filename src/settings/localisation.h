@@ -4,9 +4,9 @@
 //   LoadBundleInfo();  LoadLanguageTables(language);  RememberProgramFolder();
 // then look texts up from any thread with LookupText (settings/text_table.h).
 //
-// Files come from the "Resources" folder beside the program file (never the working
-// folder): "Resources/<language>.lproj/<table>.strings", and the bundle name from
-// "Resources/en.lproj/InfoPlist.strings".
+// Files come from the program's "Resources" folder, found from the folder of the program file
+// (never the working folder): "Resources/<language>.lproj/<table>.strings", and the bundle
+// name from "Resources/en.lproj/InfoPlist.strings".
 #pragma once
 
 #include "settings/text_table.h"
@@ -30,8 +30,8 @@ bool HasLanguageTable(std::uint16_t languageId);
 // the system's default language.
 std::uint16_t UserLanguageId();
 
-// The program's "Resources" folder, with a closing "/": the folder of the program file
-// followed by "Resources/".
+// The program's "Resources" folder, with a closing "/": "Resources/" beside the program file,
+// else the installed one (platform/paths/resources_folder.h).
 QString ProgramResourcesFolder();
 
 // Enters the "CFBundleName" default ("Docuvio Pro"), then reads the English information
@@ -45,7 +45,7 @@ void LoadLanguageTables(std::uint16_t languageId);
 void LoadLanguageTables(const QString &resourcesFolder, std::uint16_t languageId);
 
 // Stores the folder of the program file; GetProgramFolder returns it (with a closing "/"),
-// or an empty text before the call. Resource paths are GetProgramFolder() + "Resources/...".
+// or an empty text before the call. Resource paths are ProgramResourcesFolder() + "...".
 void RememberProgramFolder();
 QString GetProgramFolder();
 

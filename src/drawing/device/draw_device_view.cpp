@@ -24,7 +24,7 @@ QString OnOff(int on) { return LookupText(on ? u"On" : u"Off"); }
 void DrawDevice::PostNotice(const QString &captionKey, const QString &state, const QString &icon, int number)
 {
     notice_.text = LookupText(captionKey) + QStringLiteral("\n") + state;
-    notice_.iconFile = GetProgramFolder() + QStringLiteral("Resources/") + icon;
+    notice_.iconFile = ProgramResourcesFolder() + icon;
     notice_.resourceId = number;
     PostDeviceNotification(window_, kNotifyStatusNotice, reinterpret_cast<LPARAM>(&notice_));
 }

@@ -82,7 +82,7 @@ void CPreview::PostNotify(WORD code, LPARAM value)
 void CPreview::ShowTip(const QString &titleKey, const QString &detail, const QString &picture, int pictureId)
 {
     tip_.text = LookupText(titleKey) + QStringLiteral("\n") + detail;
-    tip_.iconFile = GetProgramFolder() + QStringLiteral("Resources/") + picture;
+    tip_.iconFile = ProgramResourcesFolder() + picture;
     tip_.resourceId = pictureId;
     // Sent, not posted: the receiver reads the record during the call.
     if (notifyWindow_)

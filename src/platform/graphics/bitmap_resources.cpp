@@ -5,7 +5,7 @@
 #include <mutex>
 #include <utility>
 
-#include "platform/filesystem/program_folder.h"
+#include "platform/paths/resources_folder.h"
 
 namespace Platform {
 
@@ -25,9 +25,7 @@ QString ResourcesFolder()
 {
     const QString configured = qEnvironmentVariable("DOCUVIO_RESOURCES_DIR");
     if (!configured.isEmpty()) return QDir::cleanPath(configured);
-    const QString program = ProgramFolder();
-    if (!program.isEmpty()) return QDir::cleanPath(program + QStringLiteral("Resources"));
-    return QStringLiteral("Resources");
+    return QDir::cleanPath(ProgramResourcesFolder());
 }
 
 QString ResourceFilePath(const QString &fileName)

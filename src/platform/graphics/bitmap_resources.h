@@ -1,5 +1,5 @@
 // Pictures of the program by resource number and type ("PNG", "ICON", ...), and the
-// "Resources" folder beside the program.
+// program's "Resources" folder.
 #pragma once
 
 #include <QString>
@@ -7,7 +7,7 @@
 namespace Platform {
 
 // The "Resources" folder: $DOCUVIO_RESOURCES_DIR when set (the tests point it at the build's
-// folder), else "Resources" in the folder of the program file. No closing "/".
+// folder), else the program's own (platform/paths/resources_folder.h). No closing "/".
 QString ResourcesFolder();
 
 // Registers where resource (number, type) lives: a Qt resource path (":/..."), an absolute

@@ -6,6 +6,9 @@ namespace Platform {
 
 UiRuntime::UiRuntime(int &argc, char **argv)
 {
+    // One name for the desktop: the installed desktop entry docuvio-pro.desktop (whose Icon
+    // and StartupWMClass are docuvio-pro too) and the window class the toolkit derives from
+    // the application name, so the desktop puts the window under its launcher.
     QApplication::setApplicationName(QStringLiteral("docuvio-pro"));
     QApplication::setApplicationDisplayName(QStringLiteral("Docuvio Pro"));
     QApplication::setDesktopFileName(QStringLiteral("docuvio-pro"));

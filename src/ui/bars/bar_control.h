@@ -17,7 +17,7 @@ struct BarRect {
     float x, y, width, height;
 };
 
-// The picture file of the "Resources" folder beside the program.
+// The picture file of the program's "Resources" folder.
 inline QString ResourcePath(const char16_t *fileName)
 {
     return ProgramResourcesFolder() + QString::fromUtf16(fileName);
