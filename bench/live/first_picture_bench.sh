@@ -16,18 +16,12 @@ if [ -z "${DISPLAY:-}" ]; then
 fi
 source "$support/xvfb.sh"
 source "$support/live_picture.sh"
+source "$support/whole_program.sh"
 
-work=$(mktemp -d)
-pid=
-cleanup() {
-  if [ -n "$pid" ]; then kill "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true; fi
-  rm -rf "$work"
-}
-trap cleanup EXIT
-export XDG_STATE_HOME=$work/state XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/data \
-  XDG_CACHE_HOME=$work/cache HOME=$work XDG_RUNTIME_DIR=$work/runtime DOCUVIO_TEST_CAMERA=1
-mkdir -m 0700 "$XDG_RUNTIME_DIR"
-unset QT_QPA_PLATFORM GST_PLUGIN_PATH GST_PLUGIN_PATH_1_0 GST_REGISTRY GST_REGISTRY_1_0
+private_session
+fail() { echo "$*" >&2; exit 1; }
+export DOCUVIO_TEST_CAMERA=1
+unset GST_PLUGIN_PATH GST_PLUGIN_PATH_1_0 GST_REGISTRY GST_REGISTRY_1_0
 "$register" >/dev/null
 gst-inspect-1.0 plvideosink >/dev/null
 
@@ -35,15 +29,9 @@ median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 windows=()
 pictures=()
 for _ in 1 2 3 4 5; do
-  started=$(now_ms)
-  "$program" 2>/dev/null &
-  pid=$!
-  geometry=$(wait_for_window "Docuvio Pro") || { echo "no main window" >&2; exit 1; }
+  start_program "$program" /dev/null
   windows+=($(( $(now_ms) - started )))
-  origin=${geometry#*+}
-  OX=${origin%+*}
-  OY=${origin#*+}
-  elapsed=$(wait_for bars_on_screen 15) || { echo "the colour bars did not show" >&2; exit 1; }
+  elapsed=$(wait_for bars_on_screen 15) || fail "the colour bars did not show"
   pictures+=("$elapsed")
   kill "$pid"
   wait "$pid" 2>/dev/null || true

@@ -18,15 +18,9 @@ close_tool=$2
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 source "$here/../support/xvfb.sh"
 source "$here/../support/live_picture.sh"
+source "$here/../support/whole_program.sh"
 
-work=$(mktemp -d)
-pid=
-cleanup() {
-  if [ -n "$pid" ]; then kill "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true; fi
-  stop_xvfb
-  rm -rf "$work"
-}
-trap cleanup EXIT
+private_session
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
 prefix=$work/prefix
@@ -81,10 +75,7 @@ fi
 
 # A user of the installation, with nothing of the build folder on GStreamer's paths: only
 # the installed plug-in folder, and a registry of the test's own.
-export XDG_STATE_HOME=$work/state XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/data \
-  XDG_CACHE_HOME=$work/cache HOME=$work/home XDG_RUNTIME_DIR=$work/runtime
-mkdir -p "$HOME" && mkdir -m 0700 "$XDG_RUNTIME_DIR"
-unset QT_QPA_PLATFORM GST_PLUGIN_PATH_1_0 GST_REGISTRY_1_0 DOCUVIO_RESOURCES_DIR
+unset GST_PLUGIN_PATH_1_0 GST_REGISTRY_1_0 DOCUVIO_RESOURCES_DIR
 export GST_PLUGIN_PATH=$plugin_dir GST_REGISTRY=$work/registry.bin
 gst-inspect-1.0 plvideosink > "$work/inspect" 2>&1 || fail "GStreamer does not find the renderer: $(cat "$work/inspect")"
 grep -q "Filename *$plugin\$" "$work/inspect" || fail "the renderer is found elsewhere: $(grep Filename "$work/inspect")"
@@ -105,13 +96,8 @@ export GST_DEBUG=plvideosink:4,GST_PLUGIN_LOADING:4 GST_DEBUG_NO_COLOR=1
 log=$XDG_STATE_HOME/docuvio-pro/QuarvelSoftLog.txt
 mkdir -p "$work/elsewhere/Resources"
 start_xvfb 1920x1080
-started=$(now_ms)
-(cd "$work/elsewhere" && exec "$program") 2> "$work/program.err" &
-pid=$!
-geometry=$(wait_for_window "Docuvio Pro") || fail "no main window"
-origin=${geometry#*+}
-OX=${origin%+*}
-OY=${origin#*+}
+cd "$work/elsewhere"
+start_program "$program" "$work/program.err"
 elapsed=$(wait_for bars_on_screen 15) || fail "the colour bars did not show: $(tail -5 "$work/program.err")"
 echo "colour bars after $elapsed ms"
 grep -q "plvideosink.*connected with" "$work/program.err" ||
@@ -126,14 +112,7 @@ wm_class=$(xprop -name "Docuvio Pro" WM_CLASS)
 xprop -name "Docuvio Pro" _NET_WM_ICON > "$work/icon" || fail "no window icon"
 grep -q 'Icon (32 x 32)' "$work/icon" || fail "the window has no 32 x 32 icon"
 
-kill -0 "$pid" 2>/dev/null || fail "the program ended by itself"
-"$close_tool" "Docuvio Pro" || fail "could not ask the window to close"
-for _ in $(seq 1 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$pid" 2>/dev/null && fail "the program did not end after its window closed"
-status=0
-wait "$pid" || status=$?
-pid=
-[ "$status" -eq 0 ] || fail "exit code $status"
+close_program "$close_tool"
 
 # Uninstalled by the manifest: every file is below the prefix, and once the files and the
 # folders they leave empty are removed, nothing is left.

@@ -10,29 +10,15 @@ close_tool=$2
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 source "$here/../../support/xvfb.sh"
 source "$here/../../support/drawing_board_input.sh"
+source "$here/../../support/live_picture.sh"
+source "$here/../../support/whole_program.sh"
 
-work=$(mktemp -d)
-pid=
-cleanup() {
-  if [ -n "$pid" ]; then kill "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true; fi
-  stop_xvfb
-  rm -rf "$work"
-}
-trap cleanup EXIT
-export XDG_STATE_HOME=$work/state XDG_CONFIG_HOME=$work/config HOME=$work XDG_RUNTIME_DIR=$work/runtime
-mkdir -m 0700 "$XDG_RUNTIME_DIR"
-unset QT_QPA_PLATFORM
+private_session
 pictures="$HOME/Documents/Docuvio Pro"
 fail() { echo "FAIL: $*" >&2; tail -n 20 "$work/program.err" >&2 2>/dev/null || true; exit 1; }
 
 start_xvfb 1920x1080
-"$program" 2>"$work/program.err" &
-pid=$!
-geometry=$(wait_for_window "Docuvio Pro") || fail "no main window"
-# The client area's place on the screen: "WxH+X+Y".
-origin=${geometry#*+}
-OX=${origin%+*}
-OY=${origin#*+}
+start_program "$program" "$work/program.err"
 # The bars' buttons start their resources on threads of their own.
 sleep 2
 
@@ -90,11 +76,5 @@ for picture in "$snapshot" "$export_file"; do
   [ "$(blue_pixels "$picture" "600x170+$tx+$ty")" -gt 100 ] || fail "$name: no text"
 done
 
-"$close_tool" "Docuvio Pro" || fail "could not ask the window to close"
-for _ in $(seq 1 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$pid" 2>/dev/null && fail "the program did not end after its window closed"
-status=0
-wait "$pid" || status=$?
-pid=
-[ "$status" -eq 0 ] || fail "exit code $status"
+close_program "$close_tool"
 echo "drawing board: snapshot and export show the drawing; 1 passed, 0 failed"

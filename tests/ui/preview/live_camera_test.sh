@@ -18,19 +18,10 @@ here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 source "$here/../../support/xvfb.sh"
 source "$here/../../support/drawing_board_input.sh"
 source "$here/../../support/live_picture.sh"
+source "$here/../../support/whole_program.sh"
 
-work=$(mktemp -d)
-pid=
-cleanup() {
-  if [ -n "$pid" ]; then kill "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true; fi
-  stop_xvfb
-  rm -rf "$work"
-}
-trap cleanup EXIT
-export XDG_STATE_HOME=$work/state XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/data \
-  XDG_CACHE_HOME=$work/cache HOME=$work XDG_RUNTIME_DIR=$work/runtime
-mkdir -m 0700 "$XDG_RUNTIME_DIR"
-unset QT_QPA_PLATFORM GST_PLUGIN_PATH GST_PLUGIN_PATH_1_0 GST_REGISTRY GST_REGISTRY_1_0
+private_session
+unset GST_PLUGIN_PATH GST_PLUGIN_PATH_1_0 GST_REGISTRY GST_REGISTRY_1_0
 control=$work/camera.control
 export DOCUVIO_TEST_CAMERA=$control
 # The sink says on its debug channel when it is connected: proof of the renderer path.
@@ -51,27 +42,6 @@ count_colour() {
     -fx "abs(r*255-$3)<=$6 && abs(g*255-$4)<=$6 && abs(b*255-$5)<=$6" -format '%[fx:round(mean*w*h)]' info:
 }
 
-start_program() {
-  started=$(now_ms)
-  "$program" 2>"$work/program-$1.err" &
-  pid=$!
-  geometry=$(wait_for_window "Docuvio Pro") || fail "no main window"
-  origin=${geometry#*+}
-  OX=${origin%+*}
-  OY=${origin#*+}
-}
-
-close_program() {
-  kill -0 "$pid" 2>/dev/null || fail "the program ended by itself"
-  "$close_tool" "Docuvio Pro" || fail "could not ask the window to close"
-  for _ in $(seq 1 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-  kill -0 "$pid" 2>/dev/null && fail "the program did not end after its window closed"
-  local status=0
-  wait "$pid" || status=$?
-  pid=
-  [ "$status" -eq 0 ] || fail "exit code $status"
-}
-
 # The renderer plug-in registered for this user, as the installer does. The registry is
 # built once here, as it is on a user's machine before the program's first start.
 "$register" >/dev/null || fail "the renderer plug-in could not be registered"
@@ -79,7 +49,7 @@ gst-inspect-1.0 plvideosink >/dev/null 2>&1 || fail "GStreamer does not find the
 echo plugged > "$control"
 
 start_xvfb 1920x1080
-start_program renderer
+start_program "$program" "$work/program-renderer.err"
 elapsed=$(wait_for bars_on_screen 15) || fail "the colour bars did not show"
 echo "colour bars after $elapsed ms"
 grep -q "plvideosink.*connected with" "$work/program-renderer.err" ||
@@ -116,15 +86,15 @@ kill -0 "$pid" 2>/dev/null || fail "the program ended after unplugging"
 echo plugged > "$control"
 wait_for bars_on_screen 10 >/dev/null || fail "the bars did not come back after plugging in"
 [ "$(grep -c "OpenCamera:ret = 0" "$log")" -ge 2 ] || fail "the camera was not opened again"
-close_program
+close_program "$close_tool"
 
 # Without the plug-in the appsink carries the picture, and nothing about the renderer is
 # traced.
 "$register" --unregister >/dev/null || fail "the renderer plug-in could not be unregistered"
 lines_before=$(wc -l < "$log")
-start_program appsink
+start_program "$program" "$work/program-appsink.err"
 wait_for bars_on_screen 15 >/dev/null || fail "the colour bars did not show without the renderer"
-close_program
+close_program "$close_tool"
 grep -q "plvideosink" "$work/program-appsink.err" && fail "the renderer was used after unregistering"
 tail -n +"$((lines_before + 1))" "$log" > "$work/second-start.log"
 grep -q "OpenCamera:ret = 0" "$work/second-start.log" || fail "no successful OpenCamera in the second start"
