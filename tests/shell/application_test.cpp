@@ -6,6 +6,7 @@
 #include <QDir>
 #include <filesystem>
 #include <sstream>
+#include <unistd.h>
 
 #include "platform/window/native_window.h"
 #include "platform/window/screen.h"
@@ -325,9 +326,22 @@ TEST_F(ApplicationTest, DestroyingTheMainWindowReleasesThePanesAndDeletesTheWork
     std::ofstream(outside / "keep.txt") << "keep";
     std::filesystem::create_directory_symlink(outside, working / "link");
 
+    // Beside it: the folder of another copy that runs (this test's parent process), and what
+    // a copy that no longer runs left.
+    const std::filesystem::path shared = working.parent_path().parent_path();
+    const std::filesystem::path running = shared / std::to_string(getppid());
+    std::filesystem::create_directories(running);
+    std::ofstream(running / "cut.png") << "x";
+    std::filesystem::create_directories(shared / "2147483646");
+    std::ofstream(shared / "2147483646" / "cut.png") << "x";
+    std::ofstream(shared / "old-cut.png") << "x";
+
     Platform::DestroyWindow(mainHandle);
     EXPECT_FALSE(std::filesystem::exists(working));
     EXPECT_TRUE(std::filesystem::exists(outside / "keep.txt"));
+    EXPECT_TRUE(std::filesystem::exists(running / "cut.png"));
+    EXPECT_FALSE(std::filesystem::exists(shared / "2147483646"));
+    EXPECT_FALSE(std::filesystem::exists(shared / "old-cut.png"));
     const std::vector<std::string> released {"top:release", "bottom:release", "bottomright:release",
                                              "left:release", "right:release", "preview:release"};
     EXPECT_EQ(events, released);

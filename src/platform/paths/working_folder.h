@@ -1,6 +1,7 @@
-// The program's working folder "QuarvelSoftware" inside the private temporary folder: it
-// holds temporary files, such as the pictures of cut-out selections, while the program runs
-// and is deleted at exit.
+// The program's working folder inside the private temporary folder: it holds temporary
+// files, such as the pictures of cut-out selections, while the program runs and is deleted
+// at exit. Each running copy has its own, "QuarvelSoftware/<process id>/", so that a copy
+// closing never deletes another's files.
 #pragma once
 
 #include <QDateTime>
@@ -20,8 +21,10 @@ QString WorkingFolderPath();
 // local time; empty when the folder cannot be had or made.
 QString SelectionImagePath(const QDateTime &localTime);
 
-// Deletes the folder with everything in it. Symbolic links inside are removed, never
-// followed, so nothing outside the folder is touched. True when nothing is left.
+// Deletes this copy's folder with everything in it, then what copies that no longer run left
+// in "QuarvelSoftware" (their folders, and anything not in a copy's folder), and
+// "QuarvelSoftware" itself once it is empty. Symbolic links inside are removed, never
+// followed, so nothing outside the folder is touched. True when this copy's folder is gone.
 bool DeleteWorkingFolder();
 
 } // namespace Zivi

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QImageReader>
 #include <QTemporaryDir>
+#include <unistd.h>
 
 #include "platform/paths/dated_file_names.h"
 #include "platform/paths/working_folder.h"
@@ -290,7 +291,9 @@ TEST(ImageFileNames, SelectionImagesGoToTheWorkingFolder)
 {
     PrivateFolders folders;
     const QString path = SelectionImagePath(QDateTime(QDate(2026, 3, 9), QTime(8, 15, 2, 7)));
-    EXPECT_EQ(path, folders.StateFolder() + QStringLiteral("QuarvelSoftware/2026-03-09-081502007.png"));
+    EXPECT_EQ(path,
+        folders.StateFolder()
+            + QStringLiteral("QuarvelSoftware/%1/2026-03-09-081502007.png").arg(getpid()));
     EXPECT_TRUE(QFileInfo(QFileInfo(path).path()).isDir());
 }
 
