@@ -2,6 +2,7 @@
 #include <cstdio>
 
 #include "platform/window/display_check.h"
+#include "platform/window/single_instance.h"
 #include "platform/window/ui_runtime.h"
 #include "shell/application/quarvel_application.h"
 #include "shell/diagnostics/crash_handler.h"
@@ -16,6 +17,9 @@ int main(int argc, char **argv)
     }
     Zivi::InstallExceptionFilter(1);
     Platform::UiRuntime runtime(argc, argv);
+    // A second start brings the running copy to the front instead.
+    const std::unique_ptr<Platform::SingleInstance> instance = Platform::SingleInstance::Claim();
+    if (!instance) return 0;
 
     ComPtr<Zivi::WindowApiHelpers::IWindowApplication> application;
     const HRESULT hr = SharedObject<Zivi::QuarvelApplication>::Create(&application);
