@@ -132,6 +132,34 @@ TEST_F(SettingsProcessTest, ACorruptStoreIsSurvived)
     EXPECT_EQ(Run({ "read-dword", "LanguageID" }, environment), QStringLiteral("1031"));
 }
 
+// Settings an administrator fixed with a read-only file stay as they are, for root as well;
+// each program that is refused says so once in the log.
+TEST_F(SettingsProcessTest, AFixedSettingsFileIsKeptAndEachProgramLogsTheRefusal)
+{
+    const QString path = folders.ConfigFolder() + "/Docuvio Pro/settings.conf";
+    const QByteArray fixed = "dword LanguageID=1031\n";
+    QDir().mkpath(folders.ConfigFolder() + "/Docuvio Pro");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(fixed);
+    file.close();
+    ASSERT_TRUE(file.setPermissions(QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    const QFile::Permissions fixedRights = file.permissions();
+
+    const QProcessEnvironment environment = Environment();
+    for (int run = 0; run < 2; ++run) {
+        EXPECT_EQ(Run({ "write-dword", "LanguageID", "1033" }, environment),
+            QStringLiteral("<failed> error 5"));
+    }
+    EXPECT_EQ(Run({ "language" }, environment), QStringLiteral("1031"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), fixed);
+    EXPECT_EQ(file.permissions(), fixedRights);
+
+    const QString log = QString::fromStdString(folders.ReadLog());
+    EXPECT_EQ(log.count(path), 2) << log.toStdString();
+}
+
 TEST_F(SettingsProcessTest, TheLocaleChoosesTheLanguageFromResourcesBesideTheProgram)
 {
     ASSERT_FALSE(BuiltResources().isEmpty());

@@ -11,6 +11,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <sys/stat.h>
+
 using namespace Zivi;
 
 namespace {
@@ -202,6 +204,56 @@ TEST_F(SettingsStoreTest, AnUnreadableFolderSettingIsReplacedByTheDefault)
     QString stored;
     ASSERT_EQ(ReadSettingString(SettingNames::kRecordPath, &stored), kSettingsOk);
     EXPECT_EQ(stored, folder);
+}
+
+// What the program sees of a settings file the user set up: a link is written through, a
+// fixed file and a dangling link refuse the write with their result and read as before.
+TEST_F(SettingsStoreTest, ASettingsFileSetUpByTheUserGivesItsResults)
+{
+    struct Row {
+        const char *what;
+        bool makeTarget; // the file the link points at exists
+        mode_t mode; // of that file
+        SettingsResult write;
+        SettingsResult read; // of the value the file held before
+        SettingsResult readWritten; // of the value just written
+    };
+    const Row rows[] = {
+        { "link to a file", true, 0644, kSettingsOk, kSettingsOk, kSettingsOk },
+        { "link to a fixed file", true, 0444, kSettingsAccessDenied, kSettingsOk,
+            kSettingsNotFound },
+        { "dangling link", false, 0, kSettingsWriteFault, kSettingsNotFound, kSettingsNotFound },
+    };
+    const QString path = folders.ConfigFolder() + "/Docuvio Pro/settings.conf";
+    const QString target = folders.Root() + "/dotfiles/settings.conf";
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.what);
+        QDir(folders.Root() + "/dotfiles").removeRecursively();
+        QDir(folders.ConfigFolder()).removeRecursively();
+        if (row.makeTarget) {
+            ASSERT_TRUE(QDir().mkpath(folders.Root() + "/dotfiles"));
+            QFile file(target);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write("dword VolumeValue=40\n");
+            file.close();
+            ASSERT_EQ(::chmod(QFile::encodeName(target).constData(), row.mode), 0);
+        }
+        ASSERT_TRUE(QDir().mkpath(folders.ConfigFolder() + "/Docuvio Pro"));
+        ASSERT_TRUE(QFile::link(target, path));
+
+        EXPECT_EQ(WriteSettingDword(SettingNames::kLanguageId, 1031), row.write);
+        std::uint32_t volume = 0;
+        EXPECT_EQ(ReadSettingDword(SettingNames::kVolumeValue, &volume), row.read);
+        if (row.read == kSettingsOk) {
+            EXPECT_EQ(volume, 40u);
+        }
+        std::uint32_t language = 0;
+        EXPECT_EQ(ReadSettingDword(SettingNames::kLanguageId, &language), row.readWritten);
+        if (row.readWritten == kSettingsOk) {
+            EXPECT_EQ(language, 1031u);
+        }
+        EXPECT_EQ(QFileInfo(path).symLinkTarget(), target);
+    }
 }
 
 } // namespace

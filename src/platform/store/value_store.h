@@ -39,6 +39,11 @@ public:
     // Sets one value, keeping every other value that could still be read. A damaged
     // or foreign file is first kept beside the store as "<file>.damaged". A value that
     // would make the file too large to read back (4 MiB) is refused with IoError.
+    // When the file is a symbolic link (or a chain of them) the file at its end is replaced
+    // in its own folder and the link stays; a dangling link, or one to anything but a file,
+    // is refused with IoError. A file without write rights in its mode is refused with
+    // AccessDenied and left as it is, also for root. The first failure of each kind is
+    // logged, once until a write succeeds again.
     StoreStatus Write(QStringView name, const StoreValue &value) const;
 
 private:
