@@ -49,7 +49,20 @@ __attribute__((always_inline)) inline void H2V2(const std::uint8_t *nearer, cons
     out[2 * last + 1] = static_cast<std::uint8_t>((sum(last) * 4 + 7) >> 4);
 }
 
+__attribute__((always_inline)) inline void H1V2(const std::uint8_t *nearer, const std::uint8_t *farther,
+                                                int width, bool lower, std::uint8_t *out)
+{
+    const int bias = lower ? 2 : 1;
+    for (int i = 0; i < width; ++i) out[i] = static_cast<std::uint8_t>((nearer[i] * 3 + farther[i] + bias) >> 2);
+}
+
 } // namespace
+
+void UpsampleRowReplicate(const std::uint8_t *in, int width, int factor, std::uint8_t *out)
+{
+    for (int i = 0; i < width; ++i)
+        for (int k = 0; k < factor; ++k) *out++ = in[i];
+}
 
 void UpsampleRowH2V1Portable(const std::uint8_t *in, int width, std::uint8_t *out) { H2V1(in, width, out); }
 void UpsampleRowH2V2Portable(const std::uint8_t *nearer, const std::uint8_t *farther, int width,
@@ -58,7 +71,19 @@ void UpsampleRowH2V2Portable(const std::uint8_t *nearer, const std::uint8_t *far
     H2V2(nearer, farther, width, out);
 }
 
+void UpsampleRowH1V2Portable(const std::uint8_t *nearer, const std::uint8_t *farther, int width,
+                             bool lower, std::uint8_t *out)
+{
+    H1V2(nearer, farther, width, lower, out);
+}
+
 #if defined(__x86_64__) || defined(__i386__)
+__attribute__((target("avx2"))) void UpsampleRowH1V2Avx2(const std::uint8_t *nearer,
+                                                         const std::uint8_t *farther, int width, bool lower,
+                                                         std::uint8_t *out)
+{
+    H1V2(nearer, farther, width, lower, out);
+}
 __attribute__((target("avx2"))) void UpsampleRowH2V1Avx2(const std::uint8_t *in, int width, std::uint8_t *out)
 {
     H2V1(in, width, out);
@@ -70,6 +95,11 @@ __attribute__((target("avx2"))) void UpsampleRowH2V2Avx2(const std::uint8_t *nea
     H2V2(nearer, farther, width, out);
 }
 #else
+void UpsampleRowH1V2Avx2(const std::uint8_t *nearer, const std::uint8_t *farther, int width, bool lower,
+                         std::uint8_t *out)
+{
+    H1V2(nearer, farther, width, lower, out);
+}
 void UpsampleRowH2V1Avx2(const std::uint8_t *in, int width, std::uint8_t *out) { H2V1(in, width, out); }
 void UpsampleRowH2V2Avx2(const std::uint8_t *nearer, const std::uint8_t *farther, int width,
                          std::uint8_t *out)

@@ -5,6 +5,10 @@
 // The planes hold three MCU rows of every component (the row being decoded and the two before
 // it), so that the triangle filter of a row can look at the last chroma line of the row above
 // and the first chroma line of the row below.
+//
+// Each component is stretched to the full image by the ratio of the largest sampling factors
+// to its own: by two with the triangle filter (horizontally only while the component is more
+// than two samples wide), by any other whole ratio by replicating samples.
 #include <algorithm>
 #include <cstring>
 
@@ -16,6 +20,8 @@ namespace {
 
 constexpr int kSlots = 3;
 
+enum class Upsampling { None, H2V1, H1V2, H2V2, Replicate };
+
 struct PlaneLayout {
     std::size_t offset;    // into context.planes
     std::size_t stride;    // bytes per line
@@ -23,6 +29,9 @@ struct PlaneLayout {
     std::size_t slotBytes; // one MCU row
     int width;             // samples that belong to the image
     int height;
+    Upsampling upsampling;
+    int horizontalRatio; // full-size samples per sample of this plane
+    int verticalRatio;
 };
 
 class ScanDecoder {
@@ -39,6 +48,7 @@ private:
     void TransformMcuRow(int mcuRow);
     void EmitMcuRow(int mcuRow);
     void EmitRow(int y, const std::uint8_t *const rows[3]);
+    const std::uint8_t *FullSizeRow(int component, int y);
 
     const std::uint8_t *Line(int component, int line) const
     {
@@ -53,9 +63,7 @@ private:
     const std::uint8_t *m_end = nullptr;
     PlaneLayout m_planes[4]{};
     int m_blocksPerMcu = 0;
-    int m_maxHorizontal = 1;
-    int m_maxVertical = 1;
-    std::uint8_t *m_upsampled[3]{};         // full-width rows of components 1 and 2
+    std::uint8_t *m_upsampled[3]{};         // full-width rows of stretched components
     std::uint8_t *m_neutral = nullptr;      // a row of 128 (chroma of a grey image)
     std::vector<std::uint16_t> m_chromaSums; // vertical pairing for output type 2
 };
@@ -63,7 +71,6 @@ private:
 int ScanDecoder::Check()
 {
     JpegDecoderContext &c = m_context;
-    if (c.samplingMode == kSamplingOther) return kJpegNotSupported;
     // Progressive and lossless scans, and four-component (CMYK, YCCK) images, are refused.
     if (c.process != kProcessSequential) return kJpegNotSupported;
     const int space = c.jpegColourSpace;
@@ -71,6 +78,14 @@ int ScanDecoder::Check()
         || ((space == kColourYCbCr || space == kColourRgb) && c.componentCount == 3);
     if (!known) return kJpegNotSupported;
     if (space == kColourRgb && c.outputType != 1) return kJpegNotSupported;
+    int blocksPerMcu = 0;
+    for (int i = 0; i < c.componentCount; ++i) {
+        const JpegComponent &component = c.components[i];
+        // Factors that do not divide the largest would need fractional stretching.
+        if (component.upsampleHorizontal == 0 || component.upsampleVertical == 0) return kJpegNotSupported;
+        blocksPerMcu += component.horizontal * component.vertical;
+    }
+    if (blocksPerMcu > 10) return kJpegBadSamplingFactors; // the limit of an interleaved MCU
     for (int i = 0; i < c.scanComponentCount; ++i) {
         const JpegComponent &component = c.components[c.scanComponents[i]];
         if (component.dcTable > 3 || component.acTable > 3 || !c.dcDefined[component.dcTable]
@@ -85,11 +100,7 @@ int ScanDecoder::Prepare()
 {
     JpegDecoderContext &c = m_context;
     m_blocksPerMcu = 0;
-    for (int i = 0; i < c.componentCount; ++i) {
-        m_maxHorizontal = std::max(m_maxHorizontal, c.components[i].horizontal);
-        m_maxVertical = std::max(m_maxVertical, c.components[i].vertical);
-        m_blocksPerMcu += c.components[i].horizontal * c.components[i].vertical;
-    }
+    for (int i = 0; i < c.componentCount; ++i) m_blocksPerMcu += c.components[i].horizontal * c.components[i].vertical;
 
     std::size_t planeBytes = 0;
     for (int i = 0; i < c.componentCount; ++i) {
@@ -99,8 +110,16 @@ int ScanDecoder::Prepare()
         plane.stride = std::size_t(c.mcusPerRow) * 8 * std::size_t(component.horizontal);
         plane.linesPerMcuRow = 8 * component.vertical;
         plane.slotBytes = plane.stride * std::size_t(plane.linesPerMcuRow);
-        plane.width = (c.width * component.horizontal + m_maxHorizontal - 1) / m_maxHorizontal;
-        plane.height = (c.height * component.vertical + m_maxVertical - 1) / m_maxVertical;
+        plane.width = (c.width * component.horizontal + c.maxHorizontal - 1) / c.maxHorizontal;
+        plane.height = (c.height * component.vertical + c.maxVertical - 1) / c.maxVertical;
+        plane.horizontalRatio = component.upsampleHorizontal;
+        plane.verticalRatio = component.upsampleVertical;
+        const int ratio = plane.horizontalRatio * 10 + plane.verticalRatio;
+        plane.upsampling = ratio == 11       ? Upsampling::None
+            : ratio == 12                    ? Upsampling::H1V2
+            : ratio == 21 && plane.width > 2 ? Upsampling::H2V1
+            : ratio == 22 && plane.width > 2 ? Upsampling::H2V2
+                                             : Upsampling::Replicate;
         planeBytes += plane.slotBytes * kSlots;
     }
 
@@ -109,9 +128,9 @@ int ScanDecoder::Prepare()
     c.blockHasAc.resize(blocks);
     c.planes.resize(planeBytes);
     const std::size_t rowBytes = std::size_t(c.paddedWidth) + 32;
-    c.rowBuffers.resize(rowBytes * 3);
+    c.rowBuffers.resize(rowBytes * 4);
     for (int i = 0; i < 3; ++i) m_upsampled[i] = c.rowBuffers.data() + rowBytes * std::size_t(i);
-    m_neutral = m_upsampled[0];
+    m_neutral = c.rowBuffers.data() + rowBytes * 3;
     std::memset(m_neutral, 128, rowBytes);
     if (c.outputType == 2) m_chromaSums.assign(std::size_t((c.width + 1) / 2) * 2, 0);
     return kJpegOk;
@@ -153,8 +172,8 @@ int ScanDecoder::DecodeMcuRow()
         }
         for (int i = 0; i < c.scanComponentCount; ++i) {
             JpegComponent &component = c.components[c.scanComponents[i]];
-            const Imaging::HuffmanTable &dc = c.dcTables[component.dcTable];
-            const Imaging::HuffmanTable &ac = c.acTables[component.acTable];
+            const Imaging::HuffmanTable &dc = *c.dcCurrent[component.dcTable];
+            const Imaging::HuffmanTable &ac = *c.acCurrent[component.acTable];
             const int count = component.horizontal * component.vertical;
             for (int b = 0; b < count; ++b) {
                 *hasAc++ = Imaging::DecodeHuffmanBlock(m_reader, dc, ac, component.dcPredictor, block);
@@ -194,29 +213,39 @@ void ScanDecoder::TransformMcuRow(int mcuRow)
     }
 }
 
+// Line y of the image for one component, stretched to full size when it has to be.
+const std::uint8_t *ScanDecoder::FullSizeRow(int component, int y)
+{
+    const PlaneLayout &plane = m_planes[component];
+    const Imaging::JpegPrimitives &primitives = *m_context.primitives;
+    std::uint8_t *out = m_upsampled[component];
+    // The line above an upper output row, below a lower one, repeated at the plane's edges.
+    const auto farther = [&](int nearer) {
+        return Line(component, std::clamp((y & 1) ? nearer + 1 : nearer - 1, 0, plane.height - 1));
+    };
+    switch (plane.upsampling) {
+    case Upsampling::None: return Line(component, y);
+    case Upsampling::H2V1: primitives.upsampleH2V1(Line(component, y), plane.width, out); return out;
+    case Upsampling::H1V2:
+        primitives.upsampleH1V2(Line(component, y / 2), farther(y / 2), plane.width, (y & 1) != 0, out);
+        return out;
+    case Upsampling::H2V2: primitives.upsampleH2V2(Line(component, y / 2), farther(y / 2), plane.width, out); return out;
+    case Upsampling::Replicate: break;
+    }
+    const std::uint8_t *line = Line(component, y / plane.verticalRatio);
+    if (plane.horizontalRatio == 1) return line;
+    Imaging::UpsampleRowReplicate(line, plane.width, plane.horizontalRatio, out);
+    return out;
+}
+
 void ScanDecoder::EmitMcuRow(int mcuRow)
 {
     JpegDecoderContext &c = m_context;
     const int first = mcuRow * c.mcuHeight;
     const int last = std::min(c.height, first + c.mcuHeight);
-    const Imaging::JpegPrimitives &primitives = *c.primitives;
     for (int y = first; y < last; ++y) {
         const std::uint8_t *rows[3] = {m_neutral, m_neutral, m_neutral};
-        for (int i = 0; i < c.componentCount; ++i) {
-            const JpegComponent &component = c.components[i];
-            const PlaneLayout &plane = m_planes[i];
-            if (component.upsampleHorizontal == 1 && component.upsampleVertical == 1) {
-                rows[i] = Line(i, y);
-            } else if (component.upsampleVertical == 1) {
-                primitives.upsampleH2V1(Line(i, y), plane.width, m_upsampled[i]);
-                rows[i] = m_upsampled[i];
-            } else {
-                const int nearer = y / 2;
-                const int farther = std::clamp((y & 1) ? nearer + 1 : nearer - 1, 0, plane.height - 1);
-                primitives.upsampleH2V2(Line(i, nearer), Line(i, farther), plane.width, m_upsampled[i]);
-                rows[i] = m_upsampled[i];
-            }
-        }
+        for (int i = 0; i < c.componentCount; ++i) rows[i] = FullSizeRow(i, y);
         EmitRow(y, rows);
     }
 }

@@ -73,6 +73,11 @@ TEST_F(PrimitiveTiers, UpsamplingAndColourAgreeOnEveryWidth)
         portable.upsampleH2V2(near.data(), far.data(), width, a.data());
         avx2.upsampleH2V2(near.data(), far.data(), width, b.data());
         ASSERT_EQ(a, b) << "h2v2 width " << width;
+        for (const bool lower : {false, true}) {
+            portable.upsampleH1V2(near.data(), far.data(), width, lower, a.data());
+            avx2.upsampleH1V2(near.data(), far.data(), width, lower, b.data());
+            ASSERT_EQ(a, b) << "h1v2 width " << width << (lower ? " lower" : " upper");
+        }
 
         // Colour rows exactly as long as the pixels: a write past the end shows in the guard.
         std::vector<std::uint8_t> pa(3 * 2 * width + 4, 0x5A), pb(3 * 2 * width + 4, 0x5A);
