@@ -88,6 +88,21 @@ TEST_F(PrimitiveTiers, UpsamplingAndColourAgreeOnEveryWidth)
     }
 }
 
+TEST_F(PrimitiveTiers, ColourAgreesForEverySampleTriple)
+{
+    std::vector<std::uint8_t> y(65536), cb(65536), cr(65536), a(3 * 65536), b(3 * 65536);
+    for (int i = 0; i < 65536; ++i) {
+        cb[std::size_t(i)] = std::uint8_t(i & 255);
+        cr[std::size_t(i)] = std::uint8_t(i >> 8);
+    }
+    for (int luma = 0; luma < 256; ++luma) {
+        std::fill(y.begin(), y.end(), std::uint8_t(luma));
+        portable.yccToBgr(y.data(), cb.data(), cr.data(), 65536, a.data());
+        avx2.yccToBgr(y.data(), cb.data(), cr.data(), 65536, b.data());
+        ASSERT_EQ(a, b) << "luma " << luma;
+    }
+}
+
 TEST(TrianglePrimitives, EdgesReplicateAndMiddleWeighsThreeToOne)
 {
     const std::uint8_t row[3] = {0, 100, 200};
