@@ -159,7 +159,8 @@ int ScanDecoder::Restart()
 int ScanDecoder::DecodeMcuRow()
 {
     JpegDecoderContext &c = m_context;
-    std::memset(c.coefficients.data(), 0, c.coefficients.size() * sizeof(std::int16_t));
+    // The blocks are zero: cleared at the start of the scan, and again by the transform of
+    // the row before as it finishes with each block.
     std::int16_t *block = c.coefficients.data();
     std::uint8_t *hasAc = c.blockHasAc.data();
     for (int mcu = 0; mcu < c.mcusPerRow; ++mcu) {
@@ -189,7 +190,7 @@ void ScanDecoder::TransformMcuRow(int mcuRow)
     JpegDecoderContext &c = m_context;
     const Imaging::InverseDctFunction inverseDct = c.primitives->inverseDct;
     const int slot = mcuRow % kSlots;
-    const std::int16_t *block = c.coefficients.data();
+    std::int16_t *block = c.coefficients.data();
     const std::uint8_t *hasAc = c.blockHasAc.data();
     for (int mcu = 0; mcu < c.mcusPerRow; ++mcu) {
         for (int i = 0; i < c.scanComponentCount; ++i) {
@@ -203,8 +204,14 @@ void ScanDecoder::TransformMcuRow(int mcuRow)
                 for (int bx = 0; bx < component.horizontal; ++bx) {
                     std::uint8_t *out = base + std::size_t(by) * 8 * plane.stride + std::size_t(bx) * 8;
                     const auto stride = static_cast<std::ptrdiff_t>(plane.stride);
-                    if (*hasAc) inverseDct(block, quant, out, stride);
-                    else Imaging::InverseDctDcOnly(block[0], quant[0], out, stride);
+                    // Each block is cleared for the next row while it is still in the cache.
+                    if (*hasAc) {
+                        inverseDct(block, quant, out, stride);
+                        std::memset(block, 0, 64 * sizeof(std::int16_t));
+                    } else {
+                        Imaging::InverseDctDcOnly(block[0], quant[0], out, stride);
+                        block[0] = 0;
+                    }
                     block += 64;
                     ++hasAc;
                 }
@@ -316,6 +323,7 @@ int ScanDecoder::Run()
 
     m_end = c.input + c.inputSize;
     m_reader.Start(c.input + c.position, m_end);
+    std::memset(c.coefficients.data(), 0, c.coefficients.size() * sizeof(std::int16_t));
     for (int i = 0; i < c.componentCount; ++i) c.components[i].dcPredictor = 0;
     c.restartCounter = c.restartInterval;
     c.expectedRestart = 0;
