@@ -2,11 +2,14 @@
 
 namespace Zivi::Imaging {
 
-const std::uint8_t kNaturalOrder[64 + 16] = {
+const std::uint8_t kNaturalOrder[64 + 64] = {
     0,  1,  8,  16, 9,  2,  3,  10, 17, 24, 32, 25, 18, 11, 4,  5,
     12, 19, 26, 33, 40, 48, 41, 34, 27, 20, 13, 6,  7,  14, 21, 28,
     35, 42, 49, 56, 57, 50, 43, 36, 29, 22, 15, 23, 30, 37, 44, 51,
     58, 59, 52, 45, 38, 31, 39, 46, 53, 60, 61, 54, 47, 55, 62, 63,
+    63, 63, 63, 63, 63, 63, 63, 63, 63, 63, 63, 63, 63, 63, 63, 63,
+    63, 63, 63, 63, 63, 63, 63, 63, 63, 63, 63, 63, 63, 63, 63, 63,
+    63, 63, 63, 63, 63, 63, 63, 63, 63, 63, 63, 63, 63, 63, 63, 63,
     63, 63, 63, 63, 63, 63, 63, 63, 63, 63, 63, 63, 63, 63, 63, 63};
 
 bool BuildHuffmanTable(const std::uint8_t counts[16], const std::uint8_t *symbols, bool dc,
@@ -53,7 +56,13 @@ bool BuildHuffmanTable(const std::uint8_t counts[16], const std::uint8_t *symbol
             const int length = entry >> 8;
             const int run = (entry >> 4) & 15;
             const int size = entry & 15;
-            if (size == 0 || length + size > bits) continue;
+            if (size == 0) {
+                // A run of sixteen zeros, or the end of the block (as every other run without
+                // a value is taken).
+                table.fastAc[look] = ((run == 15 ? 15 : 64) << 8) | length;
+                continue;
+            }
+            if (length + size > bits) continue;
             const std::uint32_t valueBits = (static_cast<std::uint32_t>(look) >> (bits - length - size)) & ((1u << size) - 1);
             const int value = ExtendValue(valueBits, size);
             table.fastAc[look] = static_cast<std::int32_t>(static_cast<std::uint32_t>(value) << 16)

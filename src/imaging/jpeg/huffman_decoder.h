@@ -18,7 +18,8 @@ struct HuffmanTable {
     // (code length << 8) | symbol, or 0 when the code is longer than kFastBits.
     std::uint16_t fast[1 << kFastBits];
     // For AC tables: a whole coefficient when its code and its value bits fit in kFastBits:
-    // (value << 16) | (run << 8) | (code length + value bits); 0 otherwise.
+    // (value << 16) | (run << 8) | (code length + value bits); 0 otherwise. The end of block
+    // is a run of 64 with value 0, which steps past the last coefficient and ends the block.
     std::int32_t fastAc[1 << kFastBits];
     std::int32_t maxCode[18]; // largest code of each length, -1 when there is none
     std::int32_t valueOffset[17];
@@ -31,9 +32,10 @@ struct HuffmanTable {
 bool BuildHuffmanTable(const std::uint8_t counts[16], const std::uint8_t *symbols, bool dc,
                        HuffmanTable &table);
 
-// Zig-zag position to natural (row-major) position, with 16 extra entries so that a corrupt
-// run that steps past the last coefficient lands on it instead of outside the block.
-extern const std::uint8_t kNaturalOrder[64 + 16];
+// Zig-zag position to natural (row-major) position, with 64 extra entries so that a run that
+// steps past the last coefficient (the end of block, or a corrupt run) lands on it instead of
+// outside the block; what it writes there is 0 or ends the block anyway.
+extern const std::uint8_t kNaturalOrder[64 + 64];
 
 class BitReader {
 public:
@@ -145,14 +147,15 @@ inline bool DecodeHuffmanBlock(BitReader &reader, const HuffmanTable &dcTable,
     block[0] = static_cast<std::int16_t>(dcPredictor);
 
     bool hasAc = false;
+    std::uint32_t fastValues = 0; // the values of the table's whole coefficients, or-ed
     for (int k = 1; k < 64; ++k) {
         reader.Fill();
         const std::int32_t whole = acTable.fastAc[reader.Peek(HuffmanTable::kFastBits)];
         if (whole != 0) {
-            k += (whole >> 8) & 15;
+            k += (whole >> 8) & 127;
             reader.Skip(whole & 31);
             block[kNaturalOrder[k]] = static_cast<std::int16_t>(whole >> 16);
-            hasAc = true;
+            fastValues |= static_cast<std::uint32_t>(whole);
             continue;
         }
         const int runSize = reader.DecodeSymbol(acTable);
@@ -168,7 +171,7 @@ inline bool DecodeHuffmanBlock(BitReader &reader, const HuffmanTable &dcTable,
             k += 15;
         }
     }
-    return hasAc;
+    return hasAc || (fastValues >> 16) != 0;
 }
 
 } // namespace Zivi::Imaging
