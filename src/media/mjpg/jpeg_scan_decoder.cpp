@@ -207,7 +207,8 @@ void ScanDecoder::TransformMcuRow(int mcuRow)
                     // Each block is cleared for the next row while it is still in the cache.
                     if (*hasAc) {
                         inverseDct(block, quant, out, stride);
-                        std::memset(block, 0, 64 * sizeof(std::int16_t));
+                        // Sixteen bytes a store: one whole-block memset becomes a slow string store.
+                        for (int i = 0; i < 64; i += 8) std::memset(block + i, 0, 8 * sizeof(std::int16_t));
                     } else {
                         Imaging::InverseDctDcOnly(block[0], quant[0], out, stride);
                         block[0] = 0;
