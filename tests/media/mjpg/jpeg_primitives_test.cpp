@@ -27,13 +27,17 @@ protected:
 TEST_F(PrimitiveTiers, InverseDctAgreesForOrdinaryAndExtremeBlocks)
 {
     std::uniform_int_distribution<int> small(-60, 60), any(-32768, 32767), quantAny(1, 65535), quant8(1, 255);
-    for (int round = 0; round < 3000; ++round) {
-        const bool extreme = round % 3 == 0;
+    // Large: every dequantised coefficient fits 16 bits, but the sums of the first pass need not.
+    std::uniform_int_distribution<int> large(-2048, 2047), quantSmall(1, 15);
+    for (int round = 0; round < 4000; ++round) {
+        const bool extreme = round % 4 == 0, big = round % 4 == 1;
         std::int16_t block[64];
         std::uint16_t quant[64];
         for (int i = 0; i < 64; ++i) {
-            block[i] = std::int16_t(extreme ? any(random) : (random() % 4 == 0 ? small(random) : 0));
-            quant[i] = std::uint16_t(extreme ? quantAny(random) : quant8(random));
+            block[i] = std::int16_t(extreme ? any(random)
+                                    : big   ? (random() % 2 == 0 ? large(random) : 0)
+                                            : (random() % 4 == 0 ? small(random) : 0));
+            quant[i] = std::uint16_t(extreme ? quantAny(random) : big ? quantSmall(random) : quant8(random));
         }
         std::uint8_t a[8 * 10], b[8 * 10];
         portable.inverseDct(block, quant, a, 10);
