@@ -72,47 +72,45 @@ bool BuildHuffmanTable(const std::uint8_t counts[16], const std::uint8_t *symbol
     return true;
 }
 
-void BitReader::FillSlow()
+BitState FillBitsSlow(BitState state, const std::uint8_t *end)
 {
-    while (m_count <= 56) {
+    while (state.count <= 56) {
         std::uint32_t byte = 0;
-        if (!m_atMarker && m_position < m_end) {
-            byte = *m_position;
+        if (!state.atMarker && state.position < end) {
+            byte = *state.position;
             if (byte == 0xFF) {
                 // 0xFF 0x00 is a data byte; 0xFF fill bytes may precede a marker.
-                const std::uint8_t *next = m_position + 1;
-                while (next < m_end && *next == 0xFF) ++next;
-                if (next < m_end && *next == 0x00) {
-                    m_position = next + 1;
+                const std::uint8_t *next = state.position + 1;
+                while (next < end && *next == 0xFF) ++next;
+                if (next < end && *next == 0x00) {
+                    state.position = next + 1;
                 } else {
-                    m_atMarker = true; // a marker, or the input ended inside one
-                    m_position = next - 1; // the last 0xFF before the marker code
+                    state.atMarker = true;     // a marker, or the input ended inside one
+                    state.position = next - 1; // the last 0xFF before the marker code
                     byte = 0;
                 }
             } else {
-                ++m_position;
+                ++state.position;
             }
         }
-        m_bits |= static_cast<std::uint64_t>(byte) << (56 - m_count);
-        m_count += 8;
+        state.bits |= static_cast<std::uint64_t>(byte) << (56 - state.count);
+        state.count += 8;
     }
+    return state;
 }
 
-int BitReader::DecodeSymbolSlow(const HuffmanTable &table)
+std::uint32_t DecodeLongSymbol(std::uint64_t bits, const HuffmanTable &table)
 {
     int length = HuffmanTable::kFastBits + 1;
-    std::int32_t code = static_cast<std::int32_t>(Peek(length));
+    const auto peek = [&](int n) { return static_cast<std::int32_t>(bits >> (64 - n)); };
+    std::int32_t code = peek(length);
     while (length <= 16 && code > table.maxCode[length]) {
         ++length;
-        code = static_cast<std::int32_t>(Peek(length));
+        code = peek(length);
     }
-    if (length > 16) {
-        // No code matches: corrupt data. Consume the bits and decode as 0.
-        Skip(16);
-        return 0;
-    }
-    Skip(length);
-    return table.symbols[(code + table.valueOffset[length]) & 0xFF];
+    // No code matches: corrupt data. Consume the bits and decode as 0.
+    if (length > 16) return 16u << 8;
+    return (static_cast<std::uint32_t>(length) << 8) | table.symbols[(code + table.valueOffset[length]) & 0xFF];
 }
 
 } // namespace Zivi::Imaging

@@ -37,90 +37,104 @@ bool BuildHuffmanTable(const std::uint8_t counts[16], const std::uint8_t *symbol
 // outside the block; what it writes there is 0 or ends the block anyway.
 extern const std::uint8_t kNaturalOrder[64 + 64];
 
+// The working state of a bit reader, a plain value so that a decoding loop can keep its copy
+// in registers and hand it to the out-of-line steps by value.
+struct BitState {
+    const std::uint8_t *position; // after the last byte taken into bits, or at a marker
+    std::uint64_t bits;           // valid bits at the top
+    int count;
+    bool atMarker;
+};
+
+// Refills state to at least 57 bits from its position, stopping at a marker or at end.
+BitState FillBitsSlow(BitState state, const std::uint8_t *end);
+
+// Decodes a code longer than HuffmanTable::kFastBits from the top 16 bits of bits:
+// (code length << 8) | symbol; a code that matches nothing (corrupt data) takes 16 bits and
+// decodes as 0.
+std::uint32_t DecodeLongSymbol(std::uint64_t bits, const HuffmanTable &table);
+
+// Makes at least 32 bits available in state (57 when it has to read).
+inline void FillBits(BitState &state, const std::uint8_t *end)
+{
+    if (state.count >= 32) return;
+    if (!state.atMarker && end - state.position >= 8) {
+        std::uint64_t word;
+        std::memcpy(&word, state.position, 8);
+        word = __builtin_bswap64(word);
+        const std::uint64_t inverted = ~word;
+        const bool hasFF = ((inverted - 0x0101010101010101ull) & ~inverted & 0x8080808080808080ull) != 0;
+        if (!hasFF) {
+            const int bytes = (64 - state.count) >> 3;
+            const int taken = bytes * 8;
+            std::uint64_t add = word >> state.count;
+            if (state.count + taken < 64) add &= ~0ull << (64 - state.count - taken);
+            state.bits |= add;
+            state.count += taken;
+            state.position += bytes;
+            return;
+        }
+    }
+    state = FillBitsSlow(state, end);
+}
+
+// Next n bits (1..24) without taking them; fill first.
+inline std::uint32_t PeekBits(const BitState &state, int n) { return static_cast<std::uint32_t>(state.bits >> (64 - n)); }
+inline void SkipBits(BitState &state, int n)
+{
+    state.bits <<= n;
+    state.count -= n;
+}
+inline std::uint32_t TakeBits(BitState &state, int n)
+{
+    const std::uint32_t value = PeekBits(state, n);
+    SkipBits(state, n);
+    return value;
+}
+
+inline int DecodeSymbol(BitState &state, const HuffmanTable &table)
+{
+    std::uint32_t entry = table.fast[PeekBits(state, HuffmanTable::kFastBits)];
+    if (entry == 0) entry = DecodeLongSymbol(state.bits, table);
+    SkipBits(state, static_cast<int>(entry >> 8));
+    return static_cast<int>(entry & 0xFF);
+}
+
 class BitReader {
 public:
     void Start(const std::uint8_t *position, const std::uint8_t *end)
     {
-        m_position = position;
+        m_state = {position, 0, 0, false};
         m_end = end;
-        m_bits = 0;
-        m_count = 0;
-        m_atMarker = false;
     }
 
     // Where the reader stands in the input: at a marker, at the end, or after the last byte
     // it has taken into its bit buffer.
-    const std::uint8_t *Position() const { return m_position; }
-    bool AtMarker() const { return m_atMarker; }
+    const std::uint8_t *Position() const { return m_state.position; }
+    bool AtMarker() const { return m_state.atMarker; }
 
     // True once the reader has run out of input without meeting a complete marker: no marker
     // can follow, so the stream is truncated.
-    bool Exhausted() const { return m_position >= m_end || (m_atMarker && m_end - m_position < 2); }
+    bool Exhausted() const
+    {
+        return m_state.position >= m_end || (m_state.atMarker && m_end - m_state.position < 2);
+    }
 
     // Drops the buffered bits (at a restart marker).
     void DiscardBits()
     {
-        m_bits = 0;
-        m_count = 0;
+        m_state.bits = 0;
+        m_state.count = 0;
     }
 
-    // Makes at least 32 bits available (57 when it has to read).
-    inline void Fill()
-    {
-        if (m_count >= 32) return;
-        if (!m_atMarker && m_end - m_position >= 8) {
-            std::uint64_t word;
-            std::memcpy(&word, m_position, 8);
-            word = __builtin_bswap64(word);
-            const std::uint64_t inverted = ~word;
-            const bool hasFF = ((inverted - 0x0101010101010101ull) & ~inverted & 0x8080808080808080ull) != 0;
-            if (!hasFF) {
-                const int bytes = (64 - m_count) >> 3;
-                const int taken = bytes * 8;
-                std::uint64_t add = word >> m_count;
-                if (m_count + taken < 64) add &= ~0ull << (64 - m_count - taken);
-                m_bits |= add;
-                m_count += taken;
-                m_position += bytes;
-                return;
-            }
-        }
-        FillSlow();
-    }
-
-    // Next n bits (1..24) without taking them; Fill first.
-    inline std::uint32_t Peek(int n) const { return static_cast<std::uint32_t>(m_bits >> (64 - n)); }
-    inline void Skip(int n)
-    {
-        m_bits <<= n;
-        m_count -= n;
-    }
-    inline std::uint32_t Take(int n)
-    {
-        const std::uint32_t value = Peek(n);
-        Skip(n);
-        return value;
-    }
-
-    inline int DecodeSymbol(const HuffmanTable &table)
-    {
-        const std::uint32_t entry = table.fast[Peek(HuffmanTable::kFastBits)];
-        if (entry != 0) {
-            Skip(static_cast<int>(entry >> 8));
-            return static_cast<int>(entry & 0xFF);
-        }
-        return DecodeSymbolSlow(table);
-    }
+    // The state for a decoding loop, and the state it leaves.
+    BitState State() const { return m_state; }
+    const std::uint8_t *End() const { return m_end; }
+    void SetState(const BitState &state) { m_state = state; }
 
 private:
-    void FillSlow();
-    int DecodeSymbolSlow(const HuffmanTable &table);
-
-    const std::uint8_t *m_position = nullptr;
+    BitState m_state{};
     const std::uint8_t *m_end = nullptr;
-    std::uint64_t m_bits = 0; // valid bits at the top
-    int m_count = 0;
-    bool m_atMarker = false;
 };
 
 // The signed value of an s-bit magnitude category (T.81 F.2.2.1 EXTEND).
@@ -137,10 +151,13 @@ inline bool DecodeHuffmanBlock(BitReader &reader, const HuffmanTable &dcTable,
                                const HuffmanTable &acTable, int &dcPredictor,
                                std::int16_t *block)
 {
-    reader.Fill();
-    const int dcCategory = reader.DecodeSymbol(dcTable);
+    // A local copy of the state, kept in registers through the block.
+    BitState state = reader.State();
+    const std::uint8_t *const end = reader.End();
+    FillBits(state, end);
+    const int dcCategory = DecodeSymbol(state, dcTable);
     if (dcCategory != 0) {
-        const int diff = ExtendValue(reader.Take(dcCategory), dcCategory);
+        const int diff = ExtendValue(TakeBits(state, dcCategory), dcCategory);
         // Wraps like the 16-bit coefficient it ends in, instead of overflowing on corrupt data.
         dcPredictor = static_cast<std::int16_t>(static_cast<std::uint32_t>(dcPredictor) + static_cast<std::uint32_t>(diff));
     }
@@ -149,21 +166,21 @@ inline bool DecodeHuffmanBlock(BitReader &reader, const HuffmanTable &dcTable,
     bool hasAc = false;
     std::uint32_t fastValues = 0; // the values of the table's whole coefficients, or-ed
     for (int k = 1; k < 64; ++k) {
-        reader.Fill();
-        const std::int32_t whole = acTable.fastAc[reader.Peek(HuffmanTable::kFastBits)];
+        FillBits(state, end);
+        const std::int32_t whole = acTable.fastAc[PeekBits(state, HuffmanTable::kFastBits)];
         if (whole != 0) {
             k += (whole >> 8) & 127;
-            reader.Skip(whole & 31);
+            SkipBits(state, whole & 31);
             block[kNaturalOrder[k]] = static_cast<std::int16_t>(whole >> 16);
             fastValues |= static_cast<std::uint32_t>(whole);
             continue;
         }
-        const int runSize = reader.DecodeSymbol(acTable);
+        const int runSize = DecodeSymbol(state, acTable);
         const int run = runSize >> 4;
         const int size = runSize & 15;
         if (size != 0) {
             k += run;
-            const int value = ExtendValue(reader.Take(size), size);
+            const int value = ExtendValue(TakeBits(state, size), size);
             block[kNaturalOrder[k]] = static_cast<std::int16_t>(value);
             hasAc = true;
         } else {
@@ -171,6 +188,7 @@ inline bool DecodeHuffmanBlock(BitReader &reader, const HuffmanTable &dcTable,
             k += 15;
         }
     }
+    reader.SetState(state);
     return hasAc || (fastValues >> 16) != 0;
 }
 
