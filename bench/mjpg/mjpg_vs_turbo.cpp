@@ -78,63 +78,51 @@ int main()
 
     tjhandle turbo = tjInitDecompress();
     Zivi::JpegDecoderContext context{};
+    int w = 0, h = 0;
+    const auto decodeOurs = [&](const std::vector<unsigned char> &frame, Zivi::JpegDecoderContext &on) {
+        return Zivi::DecodeJpegFrame(frame.data(), std::ptrdiff_t(frame.size()), ours.data(), outputSize, &w, &h, 1,
+                                     &on);
+    };
+    const auto decodeTurbo = [&](const std::vector<unsigned char> &frame) {
+        tjDecompress2(turbo, frame.data(), frame.size(), theirs.data(), kWidth, kWidth * 3, kHeight, TJPF_BGR, 0);
+    };
     setenv("DOCUVIO_PORTABLE_PRIMITIVES", "1", 1);
     Zivi::JpegDecoderContext portableContext{};
-    int w = 0, h = 0;
-    Zivi::DecodeJpegFrame(frames[0].data(), std::ptrdiff_t(frames[0].size()), ours.data(), outputSize, &w, &h, 1,
-                          &portableContext);
+    decodeOurs(frames[0], portableContext);
     unsetenv("DOCUVIO_PORTABLE_PRIMITIVES");
 
     // Agreement first.
     int worst = 0;
     for (const auto *set : {&frames, &frames422}) {
-      for (const auto &frame : *set) {
-        if (Zivi::DecodeJpegFrame(frame.data(), std::ptrdiff_t(frame.size()), ours.data(), outputSize, &w, &h, 1,
-                                  &context) != 0) {
-            std::fprintf(stderr, "decode failed: %s\n", Zivi::JpegErrorText(context.lastError));
-            return 1;
+        for (const auto &frame : *set) {
+            if (decodeOurs(frame, context) != 0) {
+                std::fprintf(stderr, "decode failed: %s\n", Zivi::JpegErrorText(context.lastError));
+                return 1;
+            }
+            decodeTurbo(frame);
+            for (std::size_t i = 0; i < outputSize; ++i) worst = std::max(worst, std::abs(int(ours[i]) - int(theirs[i])));
         }
-        tjDecompress2(turbo, frame.data(), frame.size(), theirs.data(), kWidth, kWidth * 3, kHeight, TJPF_BGR, 0);
-        for (std::size_t i = 0; i < outputSize; ++i) worst = std::max(worst, std::abs(int(ours[i]) - int(theirs[i])));
-      }
     }
 
+    // One pass of a decoder over a set of frames, in seconds.
+    const auto timed = [](const auto &set, const auto &decode) {
+        const auto start = Clock::now();
+        for (const auto &frame : set) decode(frame);
+        return Seconds(Clock::now() - start);
+    };
     // Best round of each decoder, rounds interleaved so that both see the same machine load.
     double bestOurs = 1e9, bestTurbo = 1e9, bestPortable = 1e9, bestFresh = 1e9, bestOurs422 = 1e9,
            bestTurbo422 = 1e9;
     for (int round = 0; round < kRounds; ++round) {
-        auto start = Clock::now();
-        for (const auto &frame : frames)
-            Zivi::DecodeJpegFrame(frame.data(), std::ptrdiff_t(frame.size()), ours.data(), outputSize, &w, &h, 1, &context);
-        bestOurs = std::min(bestOurs, Seconds(Clock::now() - start));
-
-        start = Clock::now();
-        for (const auto &frame : frames)
-            tjDecompress2(turbo, frame.data(), frame.size(), theirs.data(), kWidth, kWidth * 3, kHeight, TJPF_BGR, 0);
-        bestTurbo = std::min(bestTurbo, Seconds(Clock::now() - start));
-
-        start = Clock::now();
-        for (const auto &frame : frames)
-            Zivi::DecodeJpegFrame(frame.data(), std::ptrdiff_t(frame.size()), ours.data(), outputSize, &w, &h, 1,
-                                  &portableContext);
-        bestPortable = std::min(bestPortable, Seconds(Clock::now() - start));
-
-        start = Clock::now();
-        for (const auto &frame : frames) {
-            Zivi::JpegDecoderContext fresh{};
-            Zivi::DecodeJpegFrame(frame.data(), std::ptrdiff_t(frame.size()), ours.data(), outputSize, &w, &h, 1, &fresh);
-        }
-        bestFresh = std::min(bestFresh, Seconds(Clock::now() - start));
-
-        start = Clock::now();
-        for (const auto &frame : frames422)
-            Zivi::DecodeJpegFrame(frame.data(), std::ptrdiff_t(frame.size()), ours.data(), outputSize, &w, &h, 1, &context);
-        bestOurs422 = std::min(bestOurs422, Seconds(Clock::now() - start));
-
-        start = Clock::now();
-        for (const auto &frame : frames422)
-            tjDecompress2(turbo, frame.data(), frame.size(), theirs.data(), kWidth, kWidth * 3, kHeight, TJPF_BGR, 0);
-        bestTurbo422 = std::min(bestTurbo422, Seconds(Clock::now() - start));
+        bestOurs = std::min(bestOurs, timed(frames, [&](const auto &frame) { decodeOurs(frame, context); }));
+        bestTurbo = std::min(bestTurbo, timed(frames, decodeTurbo));
+        bestPortable = std::min(bestPortable, timed(frames, [&](const auto &frame) { decodeOurs(frame, portableContext); }));
+        bestFresh = std::min(bestFresh, timed(frames, [&](const auto &frame) {
+                                 Zivi::JpegDecoderContext fresh{};
+                                 decodeOurs(frame, fresh);
+                             }));
+        bestOurs422 = std::min(bestOurs422, timed(frames422, [&](const auto &frame) { decodeOurs(frame, context); }));
+        bestTurbo422 = std::min(bestTurbo422, timed(frames422, decodeTurbo));
     }
     tjDestroy(turbo);
 

@@ -25,6 +25,20 @@ DOCUVIO_AVX2 __m256i Mul(__m256i a, std::int32_t factor)
     return _mm256_mullo_epi32(a, _mm256_set1_epi32(factor));
 }
 
+// The last step of both forms of the transform: even and odd parts added and subtracted.
+DOCUVIO_AVX2 void Combine(__m256i tmp10, __m256i tmp11, __m256i tmp12, __m256i tmp13, __m256i tmp0, __m256i tmp1,
+                          __m256i tmp2, __m256i tmp3, __m256i out[8])
+{
+    out[0] = _mm256_add_epi32(tmp10, tmp3);
+    out[7] = _mm256_sub_epi32(tmp10, tmp3);
+    out[1] = _mm256_add_epi32(tmp11, tmp2);
+    out[6] = _mm256_sub_epi32(tmp11, tmp2);
+    out[2] = _mm256_add_epi32(tmp12, tmp1);
+    out[5] = _mm256_sub_epi32(tmp12, tmp1);
+    out[3] = _mm256_add_epi32(tmp13, tmp0);
+    out[4] = _mm256_sub_epi32(tmp13, tmp0);
+}
+
 DOCUVIO_AVX2 void Transform(const __m256i v[8], __m256i out[8])
 {
     __m256i z2 = v[2], z3 = v[6];
@@ -55,14 +69,7 @@ DOCUVIO_AVX2 void Transform(const __m256i v[8], __m256i out[8])
     tmp2 = _mm256_add_epi32(tmp2, _mm256_add_epi32(z2, z3));
     tmp3 = _mm256_add_epi32(tmp3, _mm256_add_epi32(z1, z4));
 
-    out[0] = _mm256_add_epi32(tmp10, tmp3);
-    out[7] = _mm256_sub_epi32(tmp10, tmp3);
-    out[1] = _mm256_add_epi32(tmp11, tmp2);
-    out[6] = _mm256_sub_epi32(tmp11, tmp2);
-    out[2] = _mm256_add_epi32(tmp12, tmp1);
-    out[5] = _mm256_sub_epi32(tmp12, tmp1);
-    out[3] = _mm256_add_epi32(tmp13, tmp0);
-    out[4] = _mm256_sub_epi32(tmp13, tmp0);
+    Combine(tmp10, tmp11, tmp12, tmp13, tmp0, tmp1, tmp2, tmp3, out);
 }
 
 DOCUVIO_AVX2 __m256i Descale(__m256i value, int shift)
@@ -139,14 +146,7 @@ DOCUVIO_AVX2 void TransformPairs(__m256i r01, __m256i r23, __m256i r45, __m256i 
     const __m256i tmp3 = _mm256_add_epi32(_mm256_madd_epi16(p15, Factors(kOdd3V1, kOdd3V5)),
                                           _mm256_madd_epi16(p37, Factors(kOdd3V3, kOdd3V7)));
 
-    out[0] = _mm256_add_epi32(tmp10, tmp3);
-    out[7] = _mm256_sub_epi32(tmp10, tmp3);
-    out[1] = _mm256_add_epi32(tmp11, tmp2);
-    out[6] = _mm256_sub_epi32(tmp11, tmp2);
-    out[2] = _mm256_add_epi32(tmp12, tmp1);
-    out[5] = _mm256_sub_epi32(tmp12, tmp1);
-    out[3] = _mm256_add_epi32(tmp13, tmp0);
-    out[4] = _mm256_sub_epi32(tmp13, tmp0);
+    Combine(tmp10, tmp11, tmp12, tmp13, tmp0, tmp1, tmp2, tmp3, out);
 }
 
 DOCUVIO_AVX2 __m256i Load(const void *p)
