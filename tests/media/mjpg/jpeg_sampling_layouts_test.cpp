@@ -157,4 +157,41 @@ TEST(SamplingLayoutGeometry, McuCoversTheLargestFactorsAndALoneComponentOneBlock
     }
 }
 
+// Two layouts that sample every plane alike (only the MCU order differs) decode the same
+// picture to the same bytes in every output type.
+TEST(SamplingLayoutEquivalents, SamePlanesGiveTheSameBytesInEveryOutputType)
+{
+    struct Pair {
+        Layout usual;
+        Layout other;
+    };
+    const Pair pairs[] = {
+        {kLayouts[0], kLayouts[1]}, // 4:2:2 as 2x1/1x1 and as 2x2/1x2
+        {kLayouts[6], kLayouts[3]}, // 4:4:4 as 1x1 and as 1x2 throughout
+        {kLayouts[6], kLayouts[4]}, // and as 2x1 throughout
+        {{"grey1x1", Sampling::Grey, {{{1, 1}, {0, 0}, {0, 0}}}}, kLayouts[15]},
+    };
+    for (const auto &[usual, other] : pairs) {
+        for (const Size size : {Size{64, 48}, Size{37, 23}, Size{3, 2}}) {
+            for (const int outputType : {1, 2, 4}) {
+                SCOPED_TRACE(std::string(other.name) + " " + std::to_string(size.width) + "x"
+                             + std::to_string(size.height) + " type " + std::to_string(outputType));
+                const auto decode = [&](const Layout &layout) {
+                    EncodeOptions options;
+                    options.width = size.width;
+                    options.height = size.height;
+                    options.sampling = layout.sampling;
+                    options.factors = layout.factors;
+                    return DecodeOurs(EncodeJpeg(options),
+                                      Zivi::JpegOutputSize(size.width, size.height, outputType), outputType);
+                };
+                const auto expected = decode(usual), ours = decode(other);
+                ASSERT_EQ(expected.result, 0) << Zivi::JpegErrorText(expected.error);
+                ASSERT_EQ(ours.result, 0) << Zivi::JpegErrorText(ours.error);
+                EXPECT_EQ(ours.pixels, expected.pixels);
+            }
+        }
+    }
+}
+
 } // namespace
