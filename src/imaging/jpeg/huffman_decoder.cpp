@@ -72,8 +72,10 @@ bool BuildHuffmanTable(const std::uint8_t counts[16], const std::uint8_t *symbol
     return true;
 }
 
-BitState FillBitsSlow(BitState state, const std::uint8_t *end)
+BitState FillBitsSlow(const std::uint8_t *position, std::uint64_t bits, int count, bool atMarker,
+                      const std::uint8_t *end)
 {
+    BitState state{position, bits, count, atMarker};
     while (state.count <= 56) {
         std::uint32_t byte = 0;
         if (!state.atMarker && state.position < end) {

@@ -46,8 +46,11 @@ struct BitState {
     bool atMarker;
 };
 
-// Refills state to at least 57 bits from its position, stopping at a marker or at end.
-BitState FillBitsSlow(BitState state, const std::uint8_t *end);
+// Refills a state to at least 57 bits from its position, stopping at a marker or at end. The
+// fields go one by one, in registers: a state assembled in memory from separate stores and
+// read back whole stalls the processor.
+BitState FillBitsSlow(const std::uint8_t *position, std::uint64_t bits, int count, bool atMarker,
+                      const std::uint8_t *end);
 
 // Decodes a code longer than HuffmanTable::kFastBits from the top 16 bits of bits:
 // (code length << 8) | symbol; a code that matches nothing (corrupt data) takes 16 bits and
@@ -75,7 +78,7 @@ inline void FillBits(BitState &state, const std::uint8_t *end)
             return;
         }
     }
-    state = FillBitsSlow(state, end);
+    state = FillBitsSlow(state.position, state.bits, state.count, state.atMarker, end);
 }
 
 // Next n bits (1..24) without taking them; fill first.
@@ -130,7 +133,14 @@ public:
     // The state for a decoding loop, and the state it leaves.
     BitState State() const { return m_state; }
     const std::uint8_t *End() const { return m_end; }
-    void SetState(const BitState &state) { m_state = state; }
+    void SetState(const BitState &state)
+    {
+        // Field by field, for the same reason as FillBitsSlow's arguments.
+        m_state.position = state.position;
+        m_state.bits = state.bits;
+        m_state.count = state.count;
+        m_state.atMarker = state.atMarker;
+    }
 
 private:
     BitState m_state{};
