@@ -125,8 +125,8 @@ struct JpegDecoderContext {
     int paddedHeight;
 
     // Work buffers, kept for the next frame of the same context.
-    std::vector<std::int16_t> coefficients; // one MCU row
-    std::vector<std::uint8_t> blockHasAc;    // one flag per block of the MCU row
+    std::vector<std::int16_t> coefficients; // one MCU
+    std::vector<std::uint8_t> blockHasAc;    // one flag per block of the MCU
     std::vector<std::uint8_t> planes;        // three MCU rows of each component
     std::vector<std::uint8_t> rowBuffers;    // upsampled chroma rows
 

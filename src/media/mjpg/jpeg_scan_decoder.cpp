@@ -1,6 +1,7 @@
-// Scan decoding for the sequential process, one MCU row at a time: Huffman decoding into the
-// coefficient buffer, dequantisation and inverse DCT into the component planes, then, one
-// MCU row behind, chroma upsampling and colour conversion into the destination.
+// Scan decoding for the sequential process, one MCU row at a time: each MCU Huffman-decoded
+// into the coefficient buffer and at once dequantised and inverse transformed into the
+// component planes, then, one MCU row behind, chroma upsampling and colour conversion into
+// the destination.
 //
 // The planes hold three MCU rows of every component (the row being decoded and the two before
 // it), so that the triangle filter of a row can look at the last chroma line of the row above
@@ -43,9 +44,9 @@ public:
 private:
     int Check();
     int Prepare();
-    int DecodeMcuRow();
+    int DecodeMcuRow(int mcuRow);
     int Restart();
-    void TransformMcuRow(int mcuRow);
+    void TransformMcu(int slot, int mcu);
     void EmitMcuRow(int mcuRow);
     void EmitRow(int y, const std::uint8_t *const rows[3]);
     const std::uint8_t *FullSizeRow(int component, int y);
@@ -123,7 +124,7 @@ int ScanDecoder::Prepare()
         planeBytes += plane.slotBytes * kSlots;
     }
 
-    const std::size_t blocks = std::size_t(c.mcusPerRow) * std::size_t(m_blocksPerMcu);
+    const auto blocks = std::size_t(m_blocksPerMcu);
     c.coefficients.resize(blocks * 64);
     c.blockHasAc.resize(blocks);
     c.planes.resize(planeBytes);
@@ -156,13 +157,10 @@ int ScanDecoder::Restart()
     return kJpegOk;
 }
 
-int ScanDecoder::DecodeMcuRow()
+int ScanDecoder::DecodeMcuRow(int mcuRow)
 {
     JpegDecoderContext &c = m_context;
-    // The blocks are zero: cleared at the start of the scan, and again by the transform of
-    // the row before as it finishes with each block.
-    std::int16_t *block = c.coefficients.data();
-    std::uint8_t *hasAc = c.blockHasAc.data();
+    const int slot = mcuRow % kSlots;
     for (int mcu = 0; mcu < c.mcusPerRow; ++mcu) {
         if (c.restartInterval) {
             if (c.restartCounter == 0) {
@@ -171,6 +169,10 @@ int ScanDecoder::DecodeMcuRow()
             }
             --c.restartCounter;
         }
+        // The blocks are zero: cleared at the start of the scan, and again by the transform of
+        // the MCU before as it finishes with each block.
+        std::int16_t *block = c.coefficients.data();
+        std::uint8_t *hasAc = c.blockHasAc.data();
         for (int i = 0; i < c.scanComponentCount; ++i) {
             JpegComponent &component = c.components[c.scanComponents[i]];
             const Imaging::HuffmanTable &dc = *c.dcCurrent[component.dcTable];
@@ -181,41 +183,40 @@ int ScanDecoder::DecodeMcuRow()
                 block += 64;
             }
         }
+        // Transformed at once, while the coefficients are in the cache.
+        TransformMcu(slot, mcu);
     }
     return kJpegOk;
 }
 
-void ScanDecoder::TransformMcuRow(int mcuRow)
+void ScanDecoder::TransformMcu(int slot, int mcu)
 {
     JpegDecoderContext &c = m_context;
     const Imaging::InverseDctFunction inverseDct = c.primitives->inverseDct;
-    const int slot = mcuRow % kSlots;
     std::int16_t *block = c.coefficients.data();
     const std::uint8_t *hasAc = c.blockHasAc.data();
-    for (int mcu = 0; mcu < c.mcusPerRow; ++mcu) {
-        for (int i = 0; i < c.scanComponentCount; ++i) {
-            const int index = c.scanComponents[i];
-            const JpegComponent &component = c.components[index];
-            const PlaneLayout &plane = m_planes[index];
-            const std::uint16_t *quant = c.quant[component.quantSelector];
-            std::uint8_t *base = c.planes.data() + plane.offset + std::size_t(slot) * plane.slotBytes
-                + std::size_t(mcu) * 8 * std::size_t(component.horizontal);
-            for (int by = 0; by < component.vertical; ++by) {
-                for (int bx = 0; bx < component.horizontal; ++bx) {
-                    std::uint8_t *out = base + std::size_t(by) * 8 * plane.stride + std::size_t(bx) * 8;
-                    const auto stride = static_cast<std::ptrdiff_t>(plane.stride);
-                    // Each block is cleared for the next row while it is still in the cache.
-                    if (*hasAc) {
-                        inverseDct(block, quant, out, stride);
-                        // Sixteen bytes a store: one whole-block memset becomes a slow string store.
-                        for (int i = 0; i < 64; i += 8) std::memset(block + i, 0, 8 * sizeof(std::int16_t));
-                    } else {
-                        Imaging::InverseDctDcOnly(block[0], quant[0], out, stride);
-                        block[0] = 0;
-                    }
-                    block += 64;
-                    ++hasAc;
+    for (int i = 0; i < c.scanComponentCount; ++i) {
+        const int index = c.scanComponents[i];
+        const JpegComponent &component = c.components[index];
+        const PlaneLayout &plane = m_planes[index];
+        const std::uint16_t *quant = c.quant[component.quantSelector];
+        std::uint8_t *base = c.planes.data() + plane.offset + std::size_t(slot) * plane.slotBytes
+            + std::size_t(mcu) * 8 * std::size_t(component.horizontal);
+        const auto stride = static_cast<std::ptrdiff_t>(plane.stride);
+        for (int by = 0; by < component.vertical; ++by) {
+            for (int bx = 0; bx < component.horizontal; ++bx) {
+                std::uint8_t *out = base + std::size_t(by) * 8 * plane.stride + std::size_t(bx) * 8;
+                // Each block is cleared for the next MCU.
+                if (*hasAc) {
+                    inverseDct(block, quant, out, stride);
+                    // Sixteen bytes a store: one whole-block memset becomes a slow string store.
+                    for (int k = 0; k < 64; k += 8) std::memset(block + k, 0, 8 * sizeof(std::int16_t));
+                } else {
+                    Imaging::InverseDctDcOnly(block[0], quant[0], out, stride);
+                    block[0] = 0;
                 }
+                block += 64;
+                ++hasAc;
             }
         }
     }
@@ -330,11 +331,10 @@ int ScanDecoder::Run()
     c.expectedRestart = 0;
 
     for (int mcuRow = 0; mcuRow < c.mcusPerColumn; ++mcuRow) {
-        if (int error = DecodeMcuRow()) return error;
+        if (int error = DecodeMcuRow(mcuRow)) return error;
         // Past the end of the input the rest would decode from zero bits only to fail at the
         // missing end marker: fail now instead.
         if (m_reader.Exhausted()) return kJpegBufferTooSmall;
-        TransformMcuRow(mcuRow);
         if (mcuRow > 0) EmitMcuRow(mcuRow - 1);
     }
     EmitMcuRow(c.mcusPerColumn - 1);
