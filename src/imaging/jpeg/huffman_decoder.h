@@ -157,13 +157,13 @@ inline int ExtendValue(std::uint32_t bits, int s)
 // Decodes one block of a sequential scan into block (natural order, zeroed by the caller).
 // dcPredictor carries the previous DC value of the component. Returns true when the block
 // has AC coefficients, false when only DC was coded.
-inline bool DecodeHuffmanBlock(BitReader &reader, const HuffmanTable &dcTable,
-                               const HuffmanTable &acTable, int &dcPredictor,
-                               std::int16_t *block)
+// state is the caller's copy of a reader's state (BitReader::State), so that it stays in
+// registers from block to block; end is the reader's end.
+__attribute__((always_inline)) inline bool DecodeHuffmanBlock(BitState &state, const std::uint8_t *end,
+                                                              const HuffmanTable &dcTable,
+                                                              const HuffmanTable &acTable, int &dcPredictor,
+                                                              std::int16_t *block)
 {
-    // A local copy of the state, kept in registers through the block.
-    BitState state = reader.State();
-    const std::uint8_t *const end = reader.End();
     FillBits(state, end);
     const int dcCategory = DecodeSymbol(state, dcTable);
     if (dcCategory != 0) {
@@ -198,7 +198,6 @@ inline bool DecodeHuffmanBlock(BitReader &reader, const HuffmanTable &dcTable,
             k += 15;
         }
     }
-    reader.SetState(state);
     return hasAc || (fastValues >> 16) != 0;
 }
 

@@ -161,10 +161,15 @@ int ScanDecoder::DecodeMcuRow(int mcuRow)
 {
     JpegDecoderContext &c = m_context;
     const int slot = mcuRow % kSlots;
+    // The reader's state in locals (registers) for the row; back in the reader around a restart.
+    Imaging::BitState state = m_reader.State();
+    const std::uint8_t *const end = m_reader.End();
     for (int mcu = 0; mcu < c.mcusPerRow; ++mcu) {
         if (c.restartInterval) {
             if (c.restartCounter == 0) {
+                m_reader.SetState(state);
                 if (int error = Restart()) return error;
+                state = m_reader.State();
                 c.restartCounter = c.restartInterval;
             }
             --c.restartCounter;
@@ -179,13 +184,14 @@ int ScanDecoder::DecodeMcuRow(int mcuRow)
             const Imaging::HuffmanTable &ac = *c.acCurrent[component.acTable];
             const int count = component.horizontal * component.vertical;
             for (int b = 0; b < count; ++b) {
-                *hasAc++ = Imaging::DecodeHuffmanBlock(m_reader, dc, ac, component.dcPredictor, block);
+                *hasAc++ = Imaging::DecodeHuffmanBlock(state, end, dc, ac, component.dcPredictor, block);
                 block += 64;
             }
         }
         // Transformed at once, while the coefficients are in the cache.
         TransformMcu(slot, mcu);
     }
+    m_reader.SetState(state);
     return kJpegOk;
 }
 
