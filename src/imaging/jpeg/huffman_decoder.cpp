@@ -27,6 +27,7 @@ bool BuildHuffmanTable(const std::uint8_t counts[16], const std::uint8_t *symbol
     }
 
     // Canonical codes (T.81 Annex C), checked so that no length overflows.
+    table.longStart = -1; // set at the first long code
     std::int32_t code = 0;
     int index = 0;
     for (int length = 1; length <= 16; ++length) {
@@ -39,6 +40,15 @@ bool BuildHuffmanTable(const std::uint8_t counts[16], const std::uint8_t *symbol
                 const int first = code << shift;
                 for (int fill = 0; fill < (1 << shift); ++fill)
                     table.fast[first + fill] = static_cast<std::uint16_t>((length << 8) | symbols[index]);
+            } else {
+                // Long codes follow every shorter one, so the first starts their range.
+                const int shift = 16 - length;
+                if (table.longStart < 0) table.longStart = (code << shift) >= 65536 - HuffmanTable::kLongEntries ? code << shift : 65536;
+                if (table.longStart < 65536) {
+                    const int first = (code << shift) - table.longStart;
+                    for (int fill = 0; fill < (1 << shift); ++fill)
+                        table.longCodes[first + fill] = static_cast<std::uint16_t>((length << 8) | symbols[index]);
+                }
             }
         }
         table.maxCode[length] = count ? code - 1 : -1;
@@ -47,6 +57,8 @@ bool BuildHuffmanTable(const std::uint8_t counts[16], const std::uint8_t *symbol
         code <<= 1;
     }
     table.maxCode[17] = 0x7FFFFFFF; // stops the slow search
+    // Without long codes every miss of the fast table is corrupt data: the search says so.
+    if (table.longStart < 0) table.longStart = 65536;
 
     if (!dc) {
         constexpr int bits = HuffmanTable::kFastBits;
@@ -101,7 +113,7 @@ BitState FillBitsSlow(const std::uint8_t *position, std::uint64_t bits, int coun
     return state;
 }
 
-std::uint32_t DecodeLongSymbol(std::uint64_t bits, const HuffmanTable &table)
+std::uint32_t SearchLongSymbol(std::uint64_t bits, const HuffmanTable &table)
 {
     int length = HuffmanTable::kFastBits + 1;
     const auto peek = [&](int n) { return static_cast<std::int32_t>(bits >> (64 - n)); };

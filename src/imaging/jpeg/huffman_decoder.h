@@ -12,15 +12,22 @@
 namespace Zivi::Imaging {
 
 // A Huffman table expanded for decoding. Codes of up to kFastBits bits are found with one
-// table look-up; longer codes go through the canonical code limits.
+// table look-up, longer codes with a second one when they all lie in the last kLongEntries
+// 16-bit values (as the standard tables' do), else through the canonical code limits.
 struct HuffmanTable {
     static constexpr int kFastBits = 10;
+    static constexpr int kLongEntries = 1024;
     // (code length << 8) | symbol, or 0 when the code is longer than kFastBits.
     std::uint16_t fast[1 << kFastBits];
     // For AC tables: a whole coefficient when its code and its value bits fit in kFastBits:
     // (value << 16) | (run << 8) | (code length + value bits); 0 otherwise. The end of block
     // is a run of 64 with value 0, which steps past the last coefficient and ends the block.
     std::int32_t fastAc[1 << kFastBits];
+    // The first 16-bit value (code bits and what follows) of the codes longer than kFastBits,
+    // and from it (code length << 8) | symbol for each value, 0 where no code is; longStart
+    // is 65536 when the long codes are too many for the table.
+    std::int32_t longStart;
+    std::uint16_t longCodes[kLongEntries];
     std::int32_t maxCode[18]; // largest code of each length, -1 when there is none
     std::int32_t valueOffset[17];
     std::uint8_t symbols[256];
@@ -52,10 +59,19 @@ struct BitState {
 BitState FillBitsSlow(const std::uint8_t *position, std::uint64_t bits, int count, bool atMarker,
                       const std::uint8_t *end);
 
-// Decodes a code longer than HuffmanTable::kFastBits from the top 16 bits of bits:
-// (code length << 8) | symbol; a code that matches nothing (corrupt data) takes 16 bits and
-// decodes as 0.
-std::uint32_t DecodeLongSymbol(std::uint64_t bits, const HuffmanTable &table);
+// Decodes a code longer than HuffmanTable::kFastBits from the top 16 bits of bits by the
+// canonical code limits: (code length << 8) | symbol; a code that matches nothing (corrupt
+// data) takes 16 bits and decodes as 0.
+std::uint32_t SearchLongSymbol(std::uint64_t bits, const HuffmanTable &table);
+
+// The same, by the table of long codes where it has one.
+inline std::uint32_t DecodeLongSymbol(std::uint64_t bits, const HuffmanTable &table)
+{
+    const std::int32_t value = static_cast<std::int32_t>(bits >> 48);
+    if (value < table.longStart) return SearchLongSymbol(bits, table);
+    const std::uint32_t entry = table.longCodes[value - table.longStart];
+    return entry != 0 ? entry : 16u << 8;
+}
 
 // Makes at least 32 bits available in state (57 when it has to read).
 inline void FillBits(BitState &state, const std::uint8_t *end)

@@ -107,6 +107,36 @@ TEST_F(PrimitiveTiers, ColourAgreesForEverySampleTriple)
     }
 }
 
+// Codes longer than the fast look-up: the table of long codes gives what the canonical search
+// gives for every 16 bits that follow, for the standard luminance layout, for long codes too
+// many for the table, and for a code space with unused values after its long codes.
+TEST(HuffmanLongCodes, TableAgreesWithTheCanonicalSearch)
+{
+    struct Layout {
+        const char *name;
+        std::uint8_t counts[16];
+    };
+    const Layout layouts[] = {
+        {"standard luminance AC", {0, 2, 1, 3, 3, 2, 4, 3, 5, 5, 4, 4, 0, 0, 1, 125}},
+        {"long codes beyond the table", {1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 200}},
+        {"unused values after the long codes", {0, 2, 2, 2, 2, 2, 2, 2, 2, 2, 1, 1, 1, 0, 0, 9}},
+    };
+    std::uint8_t symbols[256];
+    for (int i = 0; i < 256; ++i) symbols[i] = std::uint8_t(i * 7 + 1);
+    for (const auto &layout : layouts) {
+        HuffmanTable table;
+        ASSERT_TRUE(BuildHuffmanTable(layout.counts, symbols, false, table)) << layout.name;
+        int longValues = 0;
+        for (std::uint32_t value = 0; value < 65536; ++value) {
+            if (table.fast[value >> (16 - HuffmanTable::kFastBits)] != 0) continue;
+            ++longValues;
+            const std::uint64_t bits = std::uint64_t(value) << 48;
+            ASSERT_EQ(DecodeLongSymbol(bits, table), SearchLongSymbol(bits, table)) << layout.name << " " << value;
+        }
+        EXPECT_GT(longValues, 0) << layout.name;
+    }
+}
+
 TEST(TrianglePrimitives, EdgesReplicateAndMiddleWeighsThreeToOne)
 {
     const std::uint8_t row[3] = {0, 100, 200};
