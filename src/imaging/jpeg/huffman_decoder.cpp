@@ -60,26 +60,25 @@ bool BuildHuffmanTable(const std::uint8_t counts[16], const std::uint8_t *symbol
     // Without long codes every miss of the fast table is corrupt data: the search says so.
     if (table.longStart < 0) table.longStart = 65536;
 
-    if (!dc) {
-        constexpr int bits = HuffmanTable::kFastBits;
-        for (int look = 0; look < (1 << bits); ++look) {
-            const int entry = table.fast[look];
-            if (entry == 0) continue;
-            const int length = entry >> 8;
-            const int run = (entry >> 4) & 15;
-            const int size = entry & 15;
-            if (size == 0) {
-                // A run of sixteen zeros, or the end of the block (as every other run without
-                // a value is taken).
-                table.fastAc[look] = ((run == 15 ? 15 : 64) << 8) | length;
-                continue;
-            }
-            if (length + size > bits) continue;
-            const std::uint32_t valueBits = (static_cast<std::uint32_t>(look) >> (bits - length - size)) & ((1u << size) - 1);
-            const int value = ExtendValue(valueBits, size);
-            table.fastAc[look] = static_cast<std::int32_t>(static_cast<std::uint32_t>(value) << 16)
-                | (run << 8) | (length + size);
+    constexpr int bits = HuffmanTable::kFastBits;
+    for (int look = 0; look < (1 << bits); ++look) {
+        const int entry = table.fast[look];
+        if (entry == 0) continue;
+        const int length = entry >> 8;
+        // A DC symbol is the size of the difference that follows, with no run.
+        const int run = dc ? 0 : (entry >> 4) & 15;
+        const int size = dc ? entry & 0xFF : entry & 15;
+        if (size == 0) {
+            // A DC difference of 0; in AC, a run of sixteen zeros or the end of the block (as
+            // every other run without a value is taken).
+            table.fastWhole[look] = dc ? length : ((run == 15 ? 15 : 64) << 8) | length;
+            continue;
         }
+        if (length + size > bits) continue;
+        const std::uint32_t valueBits = (static_cast<std::uint32_t>(look) >> (bits - length - size)) & ((1u << size) - 1);
+        const int value = ExtendValue(valueBits, size);
+        table.fastWhole[look] = static_cast<std::int32_t>(static_cast<std::uint32_t>(value) << 16)
+            | (run << 8) | (length + size);
     }
     return true;
 }

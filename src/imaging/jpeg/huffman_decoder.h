@@ -19,10 +19,11 @@ struct HuffmanTable {
     static constexpr int kLongEntries = 1024;
     // (code length << 8) | symbol, or 0 when the code is longer than kFastBits.
     std::uint16_t fast[1 << kFastBits];
-    // For AC tables: a whole coefficient when its code and its value bits fit in kFastBits:
-    // (value << 16) | (run << 8) | (code length + value bits); 0 otherwise. The end of block
-    // is a run of 64 with value 0, which steps past the last coefficient and ends the block.
-    std::int32_t fastAc[1 << kFastBits];
+    // A whole coefficient when its code and its value bits fit in kFastBits:
+    // (value << 16) | (run << 8) | (code length + value bits); 0 otherwise. For AC tables the
+    // end of block is a run of 64 with value 0, which steps past the last coefficient and ends
+    // the block; for DC tables the value is the DC difference and the run 0.
+    std::int32_t fastWhole[1 << kFastBits];
     // The first 16-bit value (code bits and what follows) of the codes longer than kFastBits,
     // and from it (code length << 8) | symbol for each value, 0 where no code is; longStart
     // is 65536 when the long codes are too many for the table.
@@ -181,19 +182,23 @@ __attribute__((always_inline)) inline bool DecodeHuffmanBlock(BitState &state, c
                                                               std::int16_t *block)
 {
     FillBits(state, end);
-    const int dcCategory = DecodeSymbol(state, dcTable);
-    if (dcCategory != 0) {
-        const int diff = ExtendValue(TakeBits(state, dcCategory), dcCategory);
-        // Wraps like the 16-bit coefficient it ends in, instead of overflowing on corrupt data.
-        dcPredictor = static_cast<std::int16_t>(static_cast<std::uint32_t>(dcPredictor) + static_cast<std::uint32_t>(diff));
+    const std::int32_t dcWhole = dcTable.fastWhole[PeekBits(state, HuffmanTable::kFastBits)];
+    int diff = dcWhole >> 16;
+    if (dcWhole != 0) {
+        SkipBits(state, dcWhole & 31);
+    } else {
+        const int dcCategory = DecodeSymbol(state, dcTable);
+        diff = dcCategory != 0 ? ExtendValue(TakeBits(state, dcCategory), dcCategory) : 0;
     }
+    // Wraps like the 16-bit coefficient it ends in, instead of overflowing on corrupt data.
+    dcPredictor = static_cast<std::int16_t>(static_cast<std::uint32_t>(dcPredictor) + static_cast<std::uint32_t>(diff));
     block[0] = static_cast<std::int16_t>(dcPredictor);
 
     bool hasAc = false;
     std::uint32_t fastValues = 0; // the values of the table's whole coefficients, or-ed
     for (int k = 1; k < 64; ++k) {
         FillBits(state, end);
-        const std::int32_t whole = acTable.fastAc[PeekBits(state, HuffmanTable::kFastBits)];
+        const std::int32_t whole = acTable.fastWhole[PeekBits(state, HuffmanTable::kFastBits)];
         if (whole != 0) {
             k += (whole >> 8) & 127;
             SkipBits(state, whole & 31);
