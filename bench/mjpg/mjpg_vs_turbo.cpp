@@ -1,9 +1,11 @@
-// Decodes the same 1920 x 1080 4:2:0 frames with the program's decoder and with
-// libjpeg-turbo (tjDecompress2 to BGR) in one run and prints the time ratio.
+// Decodes the same 1920 x 1080 4:2:0 frames, and the same pictures as 4:2:2 frames, with the
+// program's decoder and with libjpeg-turbo (tjDecompress2 to BGR) in one run and prints the
+// time ratios.
 //
-// Figures: mjpg_vs_turbo (reused context, processor's primitives), mjpg_portable_vs_turbo
-// (portable primitives), mjpg_fresh_context_vs_turbo (a new context per frame, as the
-// playback path decodes), and the largest sample difference between the two decoders.
+// Figures: mjpg_vs_turbo (4:2:0, reused context, processor's primitives), mjpg_422_vs_turbo
+// (the same for 4:2:2), mjpg_portable_vs_turbo (portable primitives),
+// mjpg_fresh_context_vs_turbo (a new context per frame, as the playback path decodes), and
+// the largest sample difference between the two decoders.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -44,7 +46,7 @@ std::vector<unsigned char> MakeFrame(int index)
     return rgb;
 }
 
-std::vector<std::vector<unsigned char>> EncodeFrames()
+std::vector<std::vector<unsigned char>> EncodeFrames(int subsampling)
 {
     tjhandle encoder = tjInitCompress();
     std::vector<std::vector<unsigned char>> frames;
@@ -52,7 +54,7 @@ std::vector<std::vector<unsigned char>> EncodeFrames()
         const auto rgb = MakeFrame(i);
         unsigned char *jpeg = nullptr;
         unsigned long size = 0;
-        if (tjCompress2(encoder, rgb.data(), kWidth, kWidth * 3, kHeight, TJPF_RGB, &jpeg, &size, TJSAMP_420, 85, 0) != 0) {
+        if (tjCompress2(encoder, rgb.data(), kWidth, kWidth * 3, kHeight, TJPF_RGB, &jpeg, &size, subsampling, 85, 0) != 0) {
             std::fprintf(stderr, "encode failed: %s\n", tjGetErrorStr2(encoder));
             std::exit(1);
         }
@@ -69,56 +71,58 @@ double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).coun
 
 int main()
 {
-    const auto frames = EncodeFrames();
+    const auto frames = EncodeFrames(TJSAMP_420);
+    const auto frames422 = EncodeFrames(TJSAMP_422);
     const std::size_t outputSize = std::size_t(kWidth) * kHeight * 3;
     std::vector<unsigned char> ours(outputSize), theirs(outputSize);
 
     tjhandle turbo = tjInitDecompress();
     Zivi::JpegDecoderContext context{};
+    int w = 0, h = 0;
+    const auto decodeOurs = [&](const std::vector<unsigned char> &frame, Zivi::JpegDecoderContext &on) {
+        return Zivi::DecodeJpegFrame(frame.data(), std::ptrdiff_t(frame.size()), ours.data(), outputSize, &w, &h, 1,
+                                     &on);
+    };
+    const auto decodeTurbo = [&](const std::vector<unsigned char> &frame) {
+        tjDecompress2(turbo, frame.data(), frame.size(), theirs.data(), kWidth, kWidth * 3, kHeight, TJPF_BGR, 0);
+    };
     setenv("DOCUVIO_PORTABLE_PRIMITIVES", "1", 1);
     Zivi::JpegDecoderContext portableContext{};
-    int w = 0, h = 0;
-    Zivi::DecodeJpegFrame(frames[0].data(), std::ptrdiff_t(frames[0].size()), ours.data(), outputSize, &w, &h, 1,
-                          &portableContext);
+    decodeOurs(frames[0], portableContext);
     unsetenv("DOCUVIO_PORTABLE_PRIMITIVES");
 
     // Agreement first.
     int worst = 0;
-    for (const auto &frame : frames) {
-        if (Zivi::DecodeJpegFrame(frame.data(), std::ptrdiff_t(frame.size()), ours.data(), outputSize, &w, &h, 1,
-                                  &context) != 0) {
-            std::fprintf(stderr, "decode failed: %s\n", Zivi::JpegErrorText(context.lastError));
-            return 1;
+    for (const auto *set : {&frames, &frames422}) {
+        for (const auto &frame : *set) {
+            if (decodeOurs(frame, context) != 0) {
+                std::fprintf(stderr, "decode failed: %s\n", Zivi::JpegErrorText(context.lastError));
+                return 1;
+            }
+            decodeTurbo(frame);
+            for (std::size_t i = 0; i < outputSize; ++i) worst = std::max(worst, std::abs(int(ours[i]) - int(theirs[i])));
         }
-        tjDecompress2(turbo, frame.data(), frame.size(), theirs.data(), kWidth, kWidth * 3, kHeight, TJPF_BGR, 0);
-        for (std::size_t i = 0; i < outputSize; ++i) worst = std::max(worst, std::abs(int(ours[i]) - int(theirs[i])));
     }
 
+    // One pass of a decoder over a set of frames, in seconds.
+    const auto timed = [](const auto &set, const auto &decode) {
+        const auto start = Clock::now();
+        for (const auto &frame : set) decode(frame);
+        return Seconds(Clock::now() - start);
+    };
     // Best round of each decoder, rounds interleaved so that both see the same machine load.
-    double bestOurs = 1e9, bestTurbo = 1e9, bestPortable = 1e9, bestFresh = 1e9;
+    double bestOurs = 1e9, bestTurbo = 1e9, bestPortable = 1e9, bestFresh = 1e9, bestOurs422 = 1e9,
+           bestTurbo422 = 1e9;
     for (int round = 0; round < kRounds; ++round) {
-        auto start = Clock::now();
-        for (const auto &frame : frames)
-            Zivi::DecodeJpegFrame(frame.data(), std::ptrdiff_t(frame.size()), ours.data(), outputSize, &w, &h, 1, &context);
-        bestOurs = std::min(bestOurs, Seconds(Clock::now() - start));
-
-        start = Clock::now();
-        for (const auto &frame : frames)
-            tjDecompress2(turbo, frame.data(), frame.size(), theirs.data(), kWidth, kWidth * 3, kHeight, TJPF_BGR, 0);
-        bestTurbo = std::min(bestTurbo, Seconds(Clock::now() - start));
-
-        start = Clock::now();
-        for (const auto &frame : frames)
-            Zivi::DecodeJpegFrame(frame.data(), std::ptrdiff_t(frame.size()), ours.data(), outputSize, &w, &h, 1,
-                                  &portableContext);
-        bestPortable = std::min(bestPortable, Seconds(Clock::now() - start));
-
-        start = Clock::now();
-        for (const auto &frame : frames) {
-            Zivi::JpegDecoderContext fresh{};
-            Zivi::DecodeJpegFrame(frame.data(), std::ptrdiff_t(frame.size()), ours.data(), outputSize, &w, &h, 1, &fresh);
-        }
-        bestFresh = std::min(bestFresh, Seconds(Clock::now() - start));
+        bestOurs = std::min(bestOurs, timed(frames, [&](const auto &frame) { decodeOurs(frame, context); }));
+        bestTurbo = std::min(bestTurbo, timed(frames, decodeTurbo));
+        bestPortable = std::min(bestPortable, timed(frames, [&](const auto &frame) { decodeOurs(frame, portableContext); }));
+        bestFresh = std::min(bestFresh, timed(frames, [&](const auto &frame) {
+                                 Zivi::JpegDecoderContext fresh{};
+                                 decodeOurs(frame, fresh);
+                             }));
+        bestOurs422 = std::min(bestOurs422, timed(frames422, [&](const auto &frame) { decodeOurs(frame, context); }));
+        bestTurbo422 = std::min(bestTurbo422, timed(frames422, decodeTurbo));
     }
     tjDestroy(turbo);
 
@@ -130,6 +134,9 @@ int main()
     std::printf("max_sample_difference: %d\n", worst);
     std::printf("mjpg_portable_vs_turbo: %.2fx\n", bestPortable / bestTurbo);
     std::printf("mjpg_fresh_context_vs_turbo: %.2fx\n", bestFresh / bestTurbo);
+    std::printf("mjpg_422_ms_per_frame: %.3f\n", bestOurs422 * 1000 / kFrames);
+    std::printf("turbo_422_ms_per_frame: %.3f\n", bestTurbo422 * 1000 / kFrames);
+    std::printf("mjpg_422_vs_turbo: %.2fx\n", bestOurs422 / bestTurbo422);
     std::printf("mjpg_vs_turbo: %.2fx\n", bestOurs / bestTurbo);
     return 0;
 }

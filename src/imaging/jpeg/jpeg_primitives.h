@@ -15,6 +15,7 @@ struct JpegPrimitives {
     InverseDctFunction inverseDct;
     UpsampleRowH2V1Function upsampleH2V1;
     UpsampleRowH2V2Function upsampleH2V2;
+    UpsampleRowH1V2Function upsampleH1V2;
     YccToBgrRowFunction yccToBgr;
 };
 

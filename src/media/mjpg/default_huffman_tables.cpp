@@ -39,15 +39,37 @@ const std::uint8_t kAcChrominanceSymbols[162] = {
     0xe2, 0xe3, 0xe4, 0xe5, 0xe6, 0xe7, 0xe8, 0xe9, 0xea, 0xf2, 0xf3, 0xf4, 0xf5, 0xf6, 0xf7, 0xf8,
     0xf9, 0xfa};
 
+// The four tables expanded once for the whole process; contexts point at them.
+struct StandardTables {
+    Imaging::HuffmanTable dc[2];
+    Imaging::HuffmanTable ac[2];
+
+    StandardTables()
+    {
+        using Imaging::BuildHuffmanTable;
+        BuildHuffmanTable(kDcLuminanceCounts, kDcSymbols, true, dc[0]);
+        BuildHuffmanTable(kDcChrominanceCounts, kDcSymbols, true, dc[1]);
+        BuildHuffmanTable(kAcLuminanceCounts, kAcLuminanceSymbols, false, ac[0]);
+        BuildHuffmanTable(kAcChrominanceCounts, kAcChrominanceSymbols, false, ac[1]);
+    }
+};
+
+const StandardTables &Standard()
+{
+    static const StandardTables tables;
+    return tables;
+}
+
 } // namespace
 
 void InstallDefaultHuffmanTables(JpegDecoderContext &context)
 {
-    using Imaging::BuildHuffmanTable;
-    context.dcDefined[0] = BuildHuffmanTable(kDcLuminanceCounts, kDcSymbols, true, context.dcTables[0]);
-    context.dcDefined[1] = BuildHuffmanTable(kDcChrominanceCounts, kDcSymbols, true, context.dcTables[1]);
-    context.acDefined[0] = BuildHuffmanTable(kAcLuminanceCounts, kAcLuminanceSymbols, false, context.acTables[0]);
-    context.acDefined[1] = BuildHuffmanTable(kAcChrominanceCounts, kAcChrominanceSymbols, false, context.acTables[1]);
+    const StandardTables &standard = Standard();
+    for (int i = 0; i < 2; ++i) {
+        context.dcCurrent[i] = &standard.dc[i];
+        context.acCurrent[i] = &standard.ac[i];
+        context.dcDefined[i] = context.acDefined[i] = true;
+    }
 }
 
 void LoadDefaultHuffmanTables(JpegDecoderContext &context)

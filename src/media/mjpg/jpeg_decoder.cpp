@@ -36,11 +36,14 @@ void ResetImageState(JpegDecoderContext &context)
     context.frameSeen = false;
     context.precision = context.width = context.height = context.componentCount = 0;
     std::memset(context.components, 0, sizeof(context.components));
+    context.maxHorizontal = context.maxVertical = 1;
     context.samplingMode = kSamplingOther;
     context.process = kProcessSequential;
     std::memset(context.quantDefined, 0, sizeof(context.quantDefined));
     std::memset(context.dcDefined, 0, sizeof(context.dcDefined));
     std::memset(context.acDefined, 0, sizeof(context.acDefined));
+    std::memset(context.dcCurrent, 0, sizeof(context.dcCurrent));
+    std::memset(context.acCurrent, 0, sizeof(context.acCurrent));
     if (context.defaultHuffmanTablesLoaded) InstallDefaultHuffmanTables(context);
     context.restartInterval = context.restartCounter = context.expectedRestart = 0;
     context.jfifMarker = context.adobeMarker = false;
@@ -63,8 +66,10 @@ void ComputeGeometry(JpegDecoderContext &context)
     if (context.process == kProcessLossless) {
         context.mcuWidth = context.mcuHeight = 1;
     } else {
-        context.mcuWidth = context.samplingMode == kSampling444 ? 8 : 16;
-        context.mcuHeight = context.samplingMode == kSampling420 ? 16 : 8;
+        // One sampling unit of blocks of every component (a lone component's factors were
+        // taken as 1 x 1: its scan has one block per MCU).
+        context.mcuWidth = 8 * context.maxHorizontal;
+        context.mcuHeight = 8 * context.maxVertical;
     }
     context.mcusPerRow = (context.width + context.mcuWidth - 1) / context.mcuWidth;
     context.mcusPerColumn = (context.height + context.mcuHeight - 1) / context.mcuHeight;

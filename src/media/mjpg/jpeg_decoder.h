@@ -11,9 +11,12 @@
 //     (width * height * 2 bytes for even widths).
 //
 // Supported: 8-bit sequential Huffman frames, grey or three components (YCbCr, or RGB with
-// the Adobe marker) sampled 4:4:4, 4:2:2 or 4:2:0, with or without restart intervals.
-// Progressive and lossless frames, four-component (CMYK, YCCK) frames and RGB frames for
-// output types 2 and 4 are refused with "not supported".
+// the Adobe marker), with or without restart intervals, in any sampling layout whose factors
+// (1 to 4) each divide the largest: 4:4:4, 4:2:2 and 4:2:0 however the factors express them
+// (2x1/1x1 or 2x2/1x2, ...), 4:4:0, 4:1:1 and the rest; every component is stretched to full
+// size. Layouts whose factors do not divide the largest, progressive and lossless frames,
+// four-component (CMYK, YCCK) frames and RGB frames for output types 2 and 4 are refused with
+// "not supported"; an interleaved MCU of more than ten blocks with "bad sampling factors".
 //
 // The decoder reads nothing outside the input and writes nothing outside the output buffer,
 // whatever the input holds. Entropy-coded data that ends early decodes as zero bits; a stream

@@ -46,7 +46,9 @@ struct JpegComponent {
     int horizontal; // sampling factors
     int vertical;
     int quantSelector;
-    int upsampleHorizontal; // 1 or 2
+    // How many times the component is stretched to the full image: the largest factor over
+    // its own (1 to 4), 0 when the largest is not a whole multiple of it.
+    int upsampleHorizontal;
     int upsampleVertical;
     int dcTable; // selectors of the current scan
     int acTable;
@@ -66,7 +68,9 @@ struct JpegDecoderContext {
     int height;
     int componentCount;
     JpegComponent components[4];
-    int samplingMode;
+    int maxHorizontal; // largest sampling factors of the frame
+    int maxVertical;
+    int samplingMode; // describes the chroma ratio; the decode follows the factors
     int process;
 
     // Tables.
@@ -76,6 +80,10 @@ struct JpegDecoderContext {
     Imaging::HuffmanTable acTables[4];
     bool dcDefined[4];
     bool acDefined[4];
+    // The table each identifier decodes with: the context's own slot once a DHT segment has
+    // filled it, or one of the process-wide standard tables.
+    const Imaging::HuffmanTable *dcCurrent[4];
+    const Imaging::HuffmanTable *acCurrent[4];
 
     // Restart intervals.
     int restartInterval;
@@ -117,8 +125,8 @@ struct JpegDecoderContext {
     int paddedHeight;
 
     // Work buffers, kept for the next frame of the same context.
-    std::vector<std::int16_t> coefficients; // one MCU row
-    std::vector<std::uint8_t> blockHasAc;    // one flag per block of the MCU row
+    std::vector<std::int16_t> coefficients; // one MCU
+    std::vector<std::uint8_t> blockHasAc;    // one flag per block of the MCU
     std::vector<std::uint8_t> planes;        // three MCU rows of each component
     std::vector<std::uint8_t> rowBuffers;    // upsampled chroma rows
 
@@ -131,8 +139,9 @@ struct JpegDecoderContext {
     int lastError;
 };
 
-// Loads the four standard Huffman tables (DC and AC, luminance as 0 and chrominance as 1)
-// into the context; every frame it decodes afterwards starts with them.
+// Makes the four standard Huffman tables (DC and AC, luminance as 0 and chrominance as 1)
+// the context's defaults: every frame it decodes afterwards starts with them. The tables are
+// built once per process and shared, never rebuilt per frame.
 void LoadDefaultHuffmanTables(JpegDecoderContext &context);
 
 // A new zeroed context with the standard Huffman tables loaded.

@@ -5,7 +5,7 @@
 
 namespace Zivi {
 
-// Puts the standard Huffman tables into the context's table slots.
+// Points identifiers 0 and 1 of the context at the standard Huffman tables.
 void InstallDefaultHuffmanTables(JpegDecoderContext &context);
 
 enum class MarkerPass { Header, Decode };

@@ -1,5 +1,6 @@
 // Marker parsing: frame, table, restart-interval and scan headers, with every length and
 // value check done before anything is read or stored.
+#include <algorithm>
 #include <cstring>
 
 #include "media/mjpg/jpeg_decoder_internal.h"
@@ -55,6 +56,24 @@ int ReadSegment(JpegDecoderContext &context, Segment &segment)
 
 int Read16(const std::uint8_t *p) { return (p[0] << 8) | p[1]; }
 
+// The sampling mode that names the layout: 4:4:4, 4:2:2 or 4:2:0 when components 1 and 2
+// share one of those ratios to full size and every other component is full size.
+int DescribeSampling(const JpegDecoderContext &context)
+{
+    if (context.componentCount == 1) return kSampling444;
+    if (context.componentCount < 3) return kSamplingOther;
+    const JpegComponent *c = context.components;
+    for (int i = 0; i < context.componentCount; ++i) {
+        const bool chroma = i == 1 || i == 2;
+        const int h = chroma ? c[1].upsampleHorizontal : 1, v = chroma ? c[1].upsampleVertical : 1;
+        if (c[i].upsampleHorizontal != h || c[i].upsampleVertical != v) return kSamplingOther;
+    }
+    if (c[1].upsampleHorizontal == 1 && c[1].upsampleVertical == 1) return kSampling444;
+    if (c[1].upsampleHorizontal == 2 && c[1].upsampleVertical == 1) return kSampling422;
+    if (c[1].upsampleHorizontal == 2 && c[1].upsampleVertical == 2) return kSampling420;
+    return kSamplingOther;
+}
+
 int ParseFrame(JpegDecoderContext &context, const Segment &segment, int process)
 {
     if (context.frameSeen) return kJpegBadFrameSegment; // one frame per image
@@ -81,33 +100,23 @@ int ParseFrame(JpegDecoderContext &context, const Segment &segment, int process)
             || component.vertical > 4)
             return kJpegBadFrameSegment;
         if (component.quantSelector > 3) return kJpegBadFrameSegment;
-        component.upsampleHorizontal = 1;
-        component.upsampleVertical = 1;
     }
 
-    const auto factors = [&](int i, int h, int v) {
-        return context.components[i].horizontal == h && context.components[i].vertical == v;
-    };
-    context.samplingMode = kSamplingOther;
-    if (count == 1) {
-        if (!factors(0, 1, 1)) return kJpegBadSamplingFactors;
-        context.samplingMode = kSampling444;
-    } else if (count == 3 || count == 4) {
-        const bool chroma11 = factors(1, 1, 1) && factors(2, 1, 1);
-        const bool fourthLikeFirst = count == 3
-            || factors(3, context.components[0].horizontal, context.components[0].vertical);
-        if (chroma11 && fourthLikeFirst) {
-            if (factors(0, 1, 1)) context.samplingMode = kSampling444;
-            else if (factors(0, 2, 1)) context.samplingMode = kSampling422;
-            else if (factors(0, 2, 2)) context.samplingMode = kSampling420;
-        }
+    // A lone component is sampled at full resolution whatever its factors say, and its
+    // non-interleaved scan has one block per MCU.
+    if (count == 1) context.components[0].horizontal = context.components[0].vertical = 1;
+    context.maxHorizontal = context.maxVertical = 1;
+    for (int i = 0; i < count; ++i) {
+        context.maxHorizontal = std::max(context.maxHorizontal, context.components[i].horizontal);
+        context.maxVertical = std::max(context.maxVertical, context.components[i].vertical);
     }
-    if (context.samplingMode == kSampling422 || context.samplingMode == kSampling420) {
-        for (int i = 1; i <= 2; ++i) {
-            context.components[i].upsampleHorizontal = 2;
-            context.components[i].upsampleVertical = context.samplingMode == kSampling420 ? 2 : 1;
-        }
+    const auto ratio = [](int largest, int own) { return largest % own == 0 ? largest / own : 0; };
+    for (int i = 0; i < count; ++i) {
+        JpegComponent &component = context.components[i];
+        component.upsampleHorizontal = ratio(context.maxHorizontal, component.horizontal);
+        component.upsampleVertical = ratio(context.maxVertical, component.vertical);
     }
+    context.samplingMode = DescribeSampling(context);
     context.process = process;
     context.frameSeen = true;
     return kJpegOk;
@@ -130,6 +139,7 @@ int ParseHuffmanTables(JpegDecoderContext &context, const Segment &segment)
         bool &defined = tableClass == 0 ? context.dcDefined[id] : context.acDefined[id];
         defined = Imaging::BuildHuffmanTable(counts, segment.data + pos, tableClass == 0, table);
         if (!defined) return kJpegBadHuffmanTable;
+        (tableClass == 0 ? context.dcCurrent[id] : context.acCurrent[id]) = &table;
         pos += std::size_t(total);
     }
     return kJpegOk;

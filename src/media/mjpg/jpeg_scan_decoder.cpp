@@ -1,10 +1,15 @@
-// Scan decoding for the sequential process, one MCU row at a time: Huffman decoding into the
-// coefficient buffer, dequantisation and inverse DCT into the component planes, then, one
-// MCU row behind, chroma upsampling and colour conversion into the destination.
+// Scan decoding for the sequential process, one MCU row at a time: each MCU Huffman-decoded
+// into the coefficient buffer and at once dequantised and inverse transformed into the
+// component planes, then, one MCU row behind, chroma upsampling and colour conversion into
+// the destination.
 //
 // The planes hold three MCU rows of every component (the row being decoded and the two before
 // it), so that the triangle filter of a row can look at the last chroma line of the row above
 // and the first chroma line of the row below.
+//
+// Each component is stretched to the full image by the ratio of the largest sampling factors
+// to its own: by two with the triangle filter (horizontally only while the component is more
+// than two samples wide), by any other whole ratio by replicating samples.
 #include <algorithm>
 #include <cstring>
 
@@ -16,6 +21,8 @@ namespace {
 
 constexpr int kSlots = 3;
 
+enum class Upsampling { None, H2V1, H1V2, H2V2, Replicate };
+
 struct PlaneLayout {
     std::size_t offset;    // into context.planes
     std::size_t stride;    // bytes per line
@@ -23,6 +30,9 @@ struct PlaneLayout {
     std::size_t slotBytes; // one MCU row
     int width;             // samples that belong to the image
     int height;
+    Upsampling upsampling;
+    int horizontalRatio; // full-size samples per sample of this plane
+    int verticalRatio;
 };
 
 class ScanDecoder {
@@ -34,11 +44,12 @@ public:
 private:
     int Check();
     int Prepare();
-    int DecodeMcuRow();
+    int DecodeMcuRow(int mcuRow);
     int Restart();
-    void TransformMcuRow(int mcuRow);
+    void TransformMcu(int slot, int mcu);
     void EmitMcuRow(int mcuRow);
     void EmitRow(int y, const std::uint8_t *const rows[3]);
+    const std::uint8_t *FullSizeRow(int component, int y);
 
     const std::uint8_t *Line(int component, int line) const
     {
@@ -53,9 +64,7 @@ private:
     const std::uint8_t *m_end = nullptr;
     PlaneLayout m_planes[4]{};
     int m_blocksPerMcu = 0;
-    int m_maxHorizontal = 1;
-    int m_maxVertical = 1;
-    std::uint8_t *m_upsampled[3]{};         // full-width rows of components 1 and 2
+    std::uint8_t *m_upsampled[3]{};         // full-width rows of stretched components
     std::uint8_t *m_neutral = nullptr;      // a row of 128 (chroma of a grey image)
     std::vector<std::uint16_t> m_chromaSums; // vertical pairing for output type 2
 };
@@ -63,7 +72,6 @@ private:
 int ScanDecoder::Check()
 {
     JpegDecoderContext &c = m_context;
-    if (c.samplingMode == kSamplingOther) return kJpegNotSupported;
     // Progressive and lossless scans, and four-component (CMYK, YCCK) images, are refused.
     if (c.process != kProcessSequential) return kJpegNotSupported;
     const int space = c.jpegColourSpace;
@@ -71,6 +79,14 @@ int ScanDecoder::Check()
         || ((space == kColourYCbCr || space == kColourRgb) && c.componentCount == 3);
     if (!known) return kJpegNotSupported;
     if (space == kColourRgb && c.outputType != 1) return kJpegNotSupported;
+    int blocksPerMcu = 0;
+    for (int i = 0; i < c.componentCount; ++i) {
+        const JpegComponent &component = c.components[i];
+        // Factors that do not divide the largest would need fractional stretching.
+        if (component.upsampleHorizontal == 0 || component.upsampleVertical == 0) return kJpegNotSupported;
+        blocksPerMcu += component.horizontal * component.vertical;
+    }
+    if (blocksPerMcu > 10) return kJpegBadSamplingFactors; // the limit of an interleaved MCU
     for (int i = 0; i < c.scanComponentCount; ++i) {
         const JpegComponent &component = c.components[c.scanComponents[i]];
         if (component.dcTable > 3 || component.acTable > 3 || !c.dcDefined[component.dcTable]
@@ -85,11 +101,7 @@ int ScanDecoder::Prepare()
 {
     JpegDecoderContext &c = m_context;
     m_blocksPerMcu = 0;
-    for (int i = 0; i < c.componentCount; ++i) {
-        m_maxHorizontal = std::max(m_maxHorizontal, c.components[i].horizontal);
-        m_maxVertical = std::max(m_maxVertical, c.components[i].vertical);
-        m_blocksPerMcu += c.components[i].horizontal * c.components[i].vertical;
-    }
+    for (int i = 0; i < c.componentCount; ++i) m_blocksPerMcu += c.components[i].horizontal * c.components[i].vertical;
 
     std::size_t planeBytes = 0;
     for (int i = 0; i < c.componentCount; ++i) {
@@ -99,19 +111,27 @@ int ScanDecoder::Prepare()
         plane.stride = std::size_t(c.mcusPerRow) * 8 * std::size_t(component.horizontal);
         plane.linesPerMcuRow = 8 * component.vertical;
         plane.slotBytes = plane.stride * std::size_t(plane.linesPerMcuRow);
-        plane.width = (c.width * component.horizontal + m_maxHorizontal - 1) / m_maxHorizontal;
-        plane.height = (c.height * component.vertical + m_maxVertical - 1) / m_maxVertical;
+        plane.width = (c.width * component.horizontal + c.maxHorizontal - 1) / c.maxHorizontal;
+        plane.height = (c.height * component.vertical + c.maxVertical - 1) / c.maxVertical;
+        plane.horizontalRatio = component.upsampleHorizontal;
+        plane.verticalRatio = component.upsampleVertical;
+        const int ratio = plane.horizontalRatio * 10 + plane.verticalRatio;
+        plane.upsampling = ratio == 11       ? Upsampling::None
+            : ratio == 12                    ? Upsampling::H1V2
+            : ratio == 21 && plane.width > 2 ? Upsampling::H2V1
+            : ratio == 22 && plane.width > 2 ? Upsampling::H2V2
+                                             : Upsampling::Replicate;
         planeBytes += plane.slotBytes * kSlots;
     }
 
-    const std::size_t blocks = std::size_t(c.mcusPerRow) * std::size_t(m_blocksPerMcu);
+    const auto blocks = std::size_t(m_blocksPerMcu);
     c.coefficients.resize(blocks * 64);
     c.blockHasAc.resize(blocks);
     c.planes.resize(planeBytes);
     const std::size_t rowBytes = std::size_t(c.paddedWidth) + 32;
-    c.rowBuffers.resize(rowBytes * 3);
+    c.rowBuffers.resize(rowBytes * 4);
     for (int i = 0; i < 3; ++i) m_upsampled[i] = c.rowBuffers.data() + rowBytes * std::size_t(i);
-    m_neutral = m_upsampled[0];
+    m_neutral = c.rowBuffers.data() + rowBytes * 3;
     std::memset(m_neutral, 128, rowBytes);
     if (c.outputType == 2) m_chromaSums.assign(std::size_t((c.width + 1) / 2) * 2, 0);
     return kJpegOk;
@@ -137,61 +157,100 @@ int ScanDecoder::Restart()
     return kJpegOk;
 }
 
-int ScanDecoder::DecodeMcuRow()
+int ScanDecoder::DecodeMcuRow(int mcuRow)
 {
     JpegDecoderContext &c = m_context;
-    std::memset(c.coefficients.data(), 0, c.coefficients.size() * sizeof(std::int16_t));
-    std::int16_t *block = c.coefficients.data();
-    std::uint8_t *hasAc = c.blockHasAc.data();
+    const int slot = mcuRow % kSlots;
+    // The reader's state in locals (registers) for the row; back in the reader around a restart.
+    Imaging::BitState state = m_reader.State();
+    const std::uint8_t *const end = m_reader.End();
     for (int mcu = 0; mcu < c.mcusPerRow; ++mcu) {
         if (c.restartInterval) {
             if (c.restartCounter == 0) {
+                m_reader.SetState(state);
                 if (int error = Restart()) return error;
+                state = m_reader.State();
                 c.restartCounter = c.restartInterval;
             }
             --c.restartCounter;
         }
+        // The blocks are zero: cleared at the start of the scan, and again by the transform of
+        // the MCU before as it finishes with each block.
+        std::int16_t *block = c.coefficients.data();
+        std::uint8_t *hasAc = c.blockHasAc.data();
         for (int i = 0; i < c.scanComponentCount; ++i) {
             JpegComponent &component = c.components[c.scanComponents[i]];
-            const Imaging::HuffmanTable &dc = c.dcTables[component.dcTable];
-            const Imaging::HuffmanTable &ac = c.acTables[component.acTable];
+            const Imaging::HuffmanTable &dc = *c.dcCurrent[component.dcTable];
+            const Imaging::HuffmanTable &ac = *c.acCurrent[component.acTable];
             const int count = component.horizontal * component.vertical;
             for (int b = 0; b < count; ++b) {
-                *hasAc++ = Imaging::DecodeHuffmanBlock(m_reader, dc, ac, component.dcPredictor, block);
+                *hasAc++ = Imaging::DecodeHuffmanBlock(state, end, dc, ac, component.dcPredictor, block);
                 block += 64;
             }
         }
+        // Transformed at once, while the coefficients are in the cache.
+        TransformMcu(slot, mcu);
     }
+    m_reader.SetState(state);
     return kJpegOk;
 }
 
-void ScanDecoder::TransformMcuRow(int mcuRow)
+void ScanDecoder::TransformMcu(int slot, int mcu)
 {
     JpegDecoderContext &c = m_context;
     const Imaging::InverseDctFunction inverseDct = c.primitives->inverseDct;
-    const int slot = mcuRow % kSlots;
-    const std::int16_t *block = c.coefficients.data();
+    std::int16_t *block = c.coefficients.data();
     const std::uint8_t *hasAc = c.blockHasAc.data();
-    for (int mcu = 0; mcu < c.mcusPerRow; ++mcu) {
-        for (int i = 0; i < c.scanComponentCount; ++i) {
-            const int index = c.scanComponents[i];
-            const JpegComponent &component = c.components[index];
-            const PlaneLayout &plane = m_planes[index];
-            const std::uint16_t *quant = c.quant[component.quantSelector];
-            std::uint8_t *base = c.planes.data() + plane.offset + std::size_t(slot) * plane.slotBytes
-                + std::size_t(mcu) * 8 * std::size_t(component.horizontal);
-            for (int by = 0; by < component.vertical; ++by) {
-                for (int bx = 0; bx < component.horizontal; ++bx) {
-                    std::uint8_t *out = base + std::size_t(by) * 8 * plane.stride + std::size_t(bx) * 8;
-                    const auto stride = static_cast<std::ptrdiff_t>(plane.stride);
-                    if (*hasAc) inverseDct(block, quant, out, stride);
-                    else Imaging::InverseDctDcOnly(block[0], quant[0], out, stride);
-                    block += 64;
-                    ++hasAc;
+    for (int i = 0; i < c.scanComponentCount; ++i) {
+        const int index = c.scanComponents[i];
+        const JpegComponent &component = c.components[index];
+        const PlaneLayout &plane = m_planes[index];
+        const std::uint16_t *quant = c.quant[component.quantSelector];
+        std::uint8_t *base = c.planes.data() + plane.offset + std::size_t(slot) * plane.slotBytes
+            + std::size_t(mcu) * 8 * std::size_t(component.horizontal);
+        const auto stride = static_cast<std::ptrdiff_t>(plane.stride);
+        for (int by = 0; by < component.vertical; ++by) {
+            for (int bx = 0; bx < component.horizontal; ++bx) {
+                std::uint8_t *out = base + std::size_t(by) * 8 * plane.stride + std::size_t(bx) * 8;
+                // Each block is cleared for the next MCU.
+                if (*hasAc) {
+                    inverseDct(block, quant, out, stride);
+                    // Sixteen bytes a store: one whole-block memset becomes a slow string store.
+                    for (int k = 0; k < 64; k += 8) std::memset(block + k, 0, 8 * sizeof(std::int16_t));
+                } else {
+                    Imaging::InverseDctDcOnly(block[0], quant[0], out, stride);
+                    block[0] = 0;
                 }
+                block += 64;
+                ++hasAc;
             }
         }
     }
+}
+
+// Line y of the image for one component, stretched to full size when it has to be.
+const std::uint8_t *ScanDecoder::FullSizeRow(int component, int y)
+{
+    const PlaneLayout &plane = m_planes[component];
+    const Imaging::JpegPrimitives &primitives = *m_context.primitives;
+    std::uint8_t *out = m_upsampled[component];
+    // The line above an upper output row, below a lower one, repeated at the plane's edges.
+    const auto farther = [&](int nearer) {
+        return Line(component, std::clamp((y & 1) ? nearer + 1 : nearer - 1, 0, plane.height - 1));
+    };
+    switch (plane.upsampling) {
+    case Upsampling::None: return Line(component, y);
+    case Upsampling::H2V1: primitives.upsampleH2V1(Line(component, y), plane.width, out); return out;
+    case Upsampling::H1V2:
+        primitives.upsampleH1V2(Line(component, y / 2), farther(y / 2), plane.width, (y & 1) != 0, out);
+        return out;
+    case Upsampling::H2V2: primitives.upsampleH2V2(Line(component, y / 2), farther(y / 2), plane.width, out); return out;
+    case Upsampling::Replicate: break;
+    }
+    const std::uint8_t *line = Line(component, y / plane.verticalRatio);
+    if (plane.horizontalRatio == 1) return line;
+    Imaging::UpsampleRowReplicate(line, plane.width, plane.horizontalRatio, out);
+    return out;
 }
 
 void ScanDecoder::EmitMcuRow(int mcuRow)
@@ -199,24 +258,9 @@ void ScanDecoder::EmitMcuRow(int mcuRow)
     JpegDecoderContext &c = m_context;
     const int first = mcuRow * c.mcuHeight;
     const int last = std::min(c.height, first + c.mcuHeight);
-    const Imaging::JpegPrimitives &primitives = *c.primitives;
     for (int y = first; y < last; ++y) {
         const std::uint8_t *rows[3] = {m_neutral, m_neutral, m_neutral};
-        for (int i = 0; i < c.componentCount; ++i) {
-            const JpegComponent &component = c.components[i];
-            const PlaneLayout &plane = m_planes[i];
-            if (component.upsampleHorizontal == 1 && component.upsampleVertical == 1) {
-                rows[i] = Line(i, y);
-            } else if (component.upsampleVertical == 1) {
-                primitives.upsampleH2V1(Line(i, y), plane.width, m_upsampled[i]);
-                rows[i] = m_upsampled[i];
-            } else {
-                const int nearer = y / 2;
-                const int farther = std::clamp((y & 1) ? nearer + 1 : nearer - 1, 0, plane.height - 1);
-                primitives.upsampleH2V2(Line(i, nearer), Line(i, farther), plane.width, m_upsampled[i]);
-                rows[i] = m_upsampled[i];
-            }
-        }
+        for (int i = 0; i < c.componentCount; ++i) rows[i] = FullSizeRow(i, y);
         EmitRow(y, rows);
     }
 }
@@ -287,16 +331,16 @@ int ScanDecoder::Run()
 
     m_end = c.input + c.inputSize;
     m_reader.Start(c.input + c.position, m_end);
+    std::memset(c.coefficients.data(), 0, c.coefficients.size() * sizeof(std::int16_t));
     for (int i = 0; i < c.componentCount; ++i) c.components[i].dcPredictor = 0;
     c.restartCounter = c.restartInterval;
     c.expectedRestart = 0;
 
     for (int mcuRow = 0; mcuRow < c.mcusPerColumn; ++mcuRow) {
-        if (int error = DecodeMcuRow()) return error;
+        if (int error = DecodeMcuRow(mcuRow)) return error;
         // Past the end of the input the rest would decode from zero bits only to fail at the
         // missing end marker: fail now instead.
         if (m_reader.Exhausted()) return kJpegBufferTooSmall;
-        TransformMcuRow(mcuRow);
         if (mcuRow > 0) EmitMcuRow(mcuRow - 1);
     }
     EmitMcuRow(c.mcusPerColumn - 1);

@@ -107,10 +107,15 @@ const BadStream kBadStreams[] = {
          return j;
      },
      Zivi::kJpegBadFrameSegment},
-    {"GreyNotOneByOne",
-     [] { auto j = BaseJpeg(0, Sampling::Grey); j[At(j, 0xC0) + 11] = 0x22; return j; },
+    {"McuOfMoreThanTenBlocks", [] { auto j = BaseJpeg(); j[At(j, 0xC0) + 11] = 0x44; return j; },
      Zivi::kJpegBadSamplingFactors},
-    {"FourToOneToOneSampling", [] { auto j = BaseJpeg(); j[At(j, 0xC0) + 11] = 0x41; return j; },
+    {"ChromaFactorsNotDividingLuma",
+     [] {
+         auto j = BaseJpeg();
+         j[At(j, 0xC0) + 11] = 0x31;
+         j[At(j, 0xC0) + 14] = 0x21;
+         return j;
+     },
      Zivi::kJpegNotSupported},
     {"RestartIntervalLengthWrong",
      [] { return InsertBeforeScan(BaseJpeg(), {0xFF, 0xDD, 0x00, 0x05, 0x00, 0x01, 0x00}); },

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
+#include <string>
 
 #include <jpeglib.h>
 #include <turbojpeg.h>
@@ -67,6 +68,12 @@ std::vector<std::uint8_t> EncodeJpeg(const EncodeOptions &options, const std::ve
         cinfo.comp_info[0].v_samp_factor = v;
         for (int c = 1; c < 3; ++c) cinfo.comp_info[c].h_samp_factor = cinfo.comp_info[c].v_samp_factor = 1;
     }
+    if (options.factors[0][0] != 0) {
+        for (int c = 0; c < cinfo.num_components; ++c) {
+            cinfo.comp_info[c].h_samp_factor = options.factors[std::size_t(c)][0];
+            cinfo.comp_info[c].v_samp_factor = options.factors[std::size_t(c)][1];
+        }
+    }
     cinfo.restart_interval = static_cast<unsigned>(options.restartInterval);
     if (options.progressive) jpeg_simple_progression(&cinfo);
 
@@ -85,13 +92,20 @@ std::vector<std::uint8_t> EncodeJpeg(const EncodeOptions &options, const std::ve
 
 std::vector<std::uint8_t> ReferenceDecodeBgr(const std::vector<std::uint8_t> &jpeg, int &width, int &height)
 {
+    // The size from the frame header: the reference's header call refuses sampling layouts
+    // outside its named set, which its decode call handles all the same.
+    long sof = -1;
+    for (int code = 0xC0; code <= 0xC2 && sof < 0; ++code) sof = FindMarker(jpeg, code);
+    if (sof < 0 || std::size_t(sof) + 9 > jpeg.size()) throw std::runtime_error("no frame header");
+    height = (jpeg[std::size_t(sof) + 5] << 8) | jpeg[std::size_t(sof) + 6];
+    width = (jpeg[std::size_t(sof) + 7] << 8) | jpeg[std::size_t(sof) + 8];
     tjhandle handle = tjInitDecompress();
-    int subsampling = 0, colourspace = 0;
-    if (tjDecompressHeader3(handle, jpeg.data(), jpeg.size(), &width, &height, &subsampling, &colourspace) != 0)
-        throw std::runtime_error(tjGetErrorStr2(handle));
     std::vector<std::uint8_t> bgr(std::size_t(width) * height * 3);
-    if (tjDecompress2(handle, jpeg.data(), jpeg.size(), bgr.data(), width, width * 3, height, TJPF_BGR, 0) != 0)
-        throw std::runtime_error(tjGetErrorStr2(handle));
+    if (tjDecompress2(handle, jpeg.data(), jpeg.size(), bgr.data(), width, width * 3, height, TJPF_BGR, 0) != 0) {
+        const std::string error = tjGetErrorStr2(handle);
+        tjDestroy(handle);
+        throw std::runtime_error(error);
+    }
     tjDestroy(handle);
     return bgr;
 }

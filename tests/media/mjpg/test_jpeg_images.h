@@ -1,6 +1,7 @@
 // Test pictures, encoded with the reference library's encoder, and the reference decoder.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -15,6 +16,9 @@ struct EncodeOptions {
     int quality = 90;
     int restartInterval = 0; // in MCUs
     bool progressive = false;
+    // When the first is non-zero: the horizontal and vertical sampling factors of each
+    // component (only the first for Grey), in place of those the sampling names.
+    std::array<std::array<int, 2>, 3> factors{};
 };
 
 // A picture with smooth gradients, sharp edges and noise, so every coefficient range is used.
