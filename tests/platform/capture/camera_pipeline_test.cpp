@@ -54,8 +54,8 @@ TEST(CameraPipelineStreams, EachOpenReportsItsFormatOnceAndStreamsItsFrames)
         // No format: the camera's MJPG at the size it negotiates (the pattern's default).
         { "no format", std::nullopt, 320, 240, 333333 },
     };
-    CameraPipeline camera;
     Recorder recorder;
+    CameraPipeline camera;
     recorder.Attach(camera);
     std::size_t opens = 0;
     for (const OpenCase &c : cases) {
@@ -101,8 +101,8 @@ TEST(CameraPipelineStart, RefusedFormatFailsWithReasonAndLeavesThePipelineUsable
 {
     const auto smallCamera = Camera(
         "videotestsrc is-live=true pattern=smpte ! video/x-raw,width=640,height=480 ! jpegenc");
-    CameraPipeline camera;
     Recorder recorder;
+    CameraPipeline camera;
     recorder.Attach(camera);
     int lost = 0;
     camera.SetLostHandler([&] { ++lost; });
@@ -131,8 +131,8 @@ TEST(CameraPipelineStart, RefusedFormatFailsWithReasonAndLeavesThePipelineUsable
 // The operations' results in each state, as the capture object relies on them.
 TEST(CameraPipelineStates, OperationsAnswerByState)
 {
-    CameraPipeline camera;
     Recorder recorder;
+    CameraPipeline camera;
     recorder.Attach(camera);
     EXPECT_EQ(camera.BuildPreview(), kFail);
     EXPECT_EQ(camera.Start(), kFail);
@@ -205,8 +205,8 @@ TEST(CameraPipelineFrames, PaddedRowsArePackedToWidthTimesFour)
         gst_app_src_push_buffer(GST_APP_SRC(appsrc), buffer);
     };
 
-    CameraPipeline pipeline;
     Recorder recorder;
+    CameraPipeline pipeline;
     recorder.Attach(pipeline);
     ASSERT_EQ(pipeline.Initialise(camera, std::nullopt), S_OK);
     ASSERT_EQ(pipeline.BuildPreview(), S_OK);
@@ -251,12 +251,12 @@ TEST_P(CameraPipelineRenderer, FramesArriveThroughTheRendererOrTheAppSink)
 {
     const RendererCase &c = GetParam();
     int attached = 0;
+    Recorder recorder;
     CameraPipeline camera(
         c.factory, [&](GstElement *renderer, CameraPipeline::RendererCallback callback) {
             ++attached;
             return Platform::AttachRendererCallback(renderer, std::move(callback));
         });
-    Recorder recorder;
     recorder.Attach(camera);
     const LogMark log;
 

@@ -66,7 +66,8 @@ inline std::int64_t SteadyNanoseconds()
         .count();
 }
 
-// What the handlers of a pipeline received, safe to read while frames arrive.
+// What the handlers of a pipeline received, safe to read while frames arrive. Declare it
+// before the pipeline: the streaming thread calls it until the pipeline is destroyed.
 class Recorder {
 public:
     void Attach(Platform::CameraPipeline &camera)
