@@ -460,7 +460,8 @@ QWidget *WidgetAt(QDialog *dialog, KeyPlace place)
         return widget;
     case KeyPlace::PickScreenButton:
         for (QPushButton *button : chooser->findChildren<QPushButton *>())
-            if (button->text().remove(u'&').startsWith(QStringLiteral("Pick Screen"))) widget = button;
+            if (button->text().remove(u'&').startsWith(QStringLiteral("Pick Screen")))
+                widget = button;
         break;
     case KeyPlace::ChooserEdit:
         widget = chooser->findChild<QLineEdit *>();
@@ -479,12 +480,13 @@ TEST_F(ColourBarTest, EscapeCancelsAndEnterAcceptsWithTheChooserKept)
         Qt::Key key;
         bool accepted;
     } keys[] = { { Qt::Key_Escape, false }, { Qt::Key_Return, true }, { Qt::Key_Enter, true } };
-    const KeyPlace places[]
-        = { KeyPlace::AsOpened, KeyPlace::PickScreenButton, KeyPlace::ChooserEdit, KeyPlace::OpacityEdit };
+    const KeyPlace places[] = { KeyPlace::AsOpened, KeyPlace::PickScreenButton,
+        KeyPlace::ChooserEdit, KeyPlace::OpacityEdit };
     const QColor chosen(10, 200, 30);
     for (const auto &k : keys) {
         for (KeyPlace place : places) {
-            const std::string what = std::to_string(k.key) + " at " + std::to_string(static_cast<int>(place));
+            const std::string what
+                = std::to_string(k.key) + " at " + std::to_string(static_cast<int>(place));
             ComPtr<IWindow> window;
             ComPtr<WindowBottomRBar> bar = MakeBar<WindowBottomRBar>(650, 550, 350, 50, &window);
             const Platform::ColorF before = bar->LineColorValue();
@@ -493,7 +495,8 @@ TEST_F(ColourBarTest, EscapeCancelsAndEnterAcceptsWithTheChooserKept)
                 ASSERT_NE(dialog, nullptr);
                 auto *chooser = dialog->findChild<QColorDialog *>();
                 int chooserClosed = 0;
-                QObject::connect(chooser, &QDialog::finished, [&chooserClosed] { ++chooserClosed; });
+                QObject::connect(
+                    chooser, &QDialog::finished, [&chooserClosed] { ++chooserClosed; });
                 chooser->setCurrentColor(chosen);
                 QWidget *target = WidgetAt(dialog, place);
                 ASSERT_NE(target, nullptr) << what;

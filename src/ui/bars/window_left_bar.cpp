@@ -45,8 +45,8 @@ HRESULT WindowLeftBar::OnCreate()
     for (int i = 0; i < kCount && SUCCEEDED(hr); ++i) {
         ComPtr<IButton> button;
         const BarRect rect { 5, 5 + 45.0f * static_cast<float>(i), 40, 40 };
-        hr = BuildBarControl<Button>(
-            BarWindow(), rect, kButtons[i].tipKey, kButtons[i].icon, &windows_[i], &button, ShortcutSuffix(i));
+        hr = BuildBarControl<Button>(BarWindow(), rect, kButtons[i].tipKey, kButtons[i].icon,
+            &windows_[i], &button, ShortcutSuffix(i));
         if (SUCCEEDED(hr) && (i == Undo || i == Redo)) hr = button->SetState(ButtonState::Disabled);
     }
     return hr;
