@@ -141,7 +141,8 @@ TEST_F(ApplicationTest, RouterSendsEachCommandToItsPane)
         {39, 1, {"preview:command 39 value 1"}},
         {64, 0, {"preview:command 64 value 0"}},
         {75, 0, {"preview:command 75 value 0"}},
-        {76, 0, {}},
+        {76, 0, {"preview:command 76 value 0"}}, // Escape's end of the operation
+        {77, 0, {}},
         {96, 0, {"preview:settings"}},
         {97, 1, {"preview:start recording"}},
         {97, 0, {"preview:stop recording"}},

@@ -54,19 +54,6 @@ private:
     }
 };
 
-// The handler of the main window's child window of class T.
-template <class T> T *FindPane(HWND main)
-{
-    for (Platform::NativeWindow *child :
-        main->ChildWindows()) {
-        auto *window = static_cast<IWindow *>(child->UserData());
-        ComPtr<IWindowMessageHandler> handler;
-        if (window && SUCCEEDED(window->GetMessageHandler(handler.Put())) && handler)
-            if (auto *pane = dynamic_cast<T *>(handler.Get())) return pane;
-    }
-    return nullptr;
-}
-
 class ApplicationBarsTest : public testing::Test {
 protected:
     void SetUp() override

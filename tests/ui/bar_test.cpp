@@ -6,6 +6,7 @@
 #include <QColorDialog>
 #include <QDialog>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QSlider>
 #include <QTimer>
 #include <QtTest/QTest>
@@ -441,6 +442,83 @@ TEST_F(ColourBarTest, OkKeepsTheChosenColourAndOpacity)
     EXPECT_EQ(recorder->commands.back().command, 101);
     EXPECT_EQ(recorder->commands.back().color, (Platform::ColorF { 1, 0, 0, 1 }));
     EXPECT_EQ(bar->FillColorValue(), (Platform::ColorF { 1, 0, 0, 1 }));
+}
+
+// The widget of the colour dialog a key is pressed on.
+enum class KeyPlace { AsOpened, PickScreenButton, ChooserEdit, OpacityEdit };
+
+QWidget *WidgetAt(QDialog *dialog, KeyPlace place)
+{
+    auto *chooser = dialog->findChild<QColorDialog *>();
+    QWidget *widget = nullptr;
+    switch (place) {
+    case KeyPlace::AsOpened:
+        // Where the toolkit puts the focus when the dialog becomes the active window.
+        dialog->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(dialog));
+        widget = dialog->focusWidget() ? dialog->focusWidget() : dialog;
+        return widget;
+    case KeyPlace::PickScreenButton:
+        for (QPushButton *button : chooser->findChildren<QPushButton *>())
+            if (button->text().remove(u'&').startsWith(QStringLiteral("Pick Screen")))
+                widget = button;
+        break;
+    case KeyPlace::ChooserEdit:
+        widget = chooser->findChild<QLineEdit *>();
+        break;
+    case KeyPlace::OpacityEdit:
+        widget = dialog->findChild<QLineEdit *>(QStringLiteral("740"));
+        break;
+    }
+    if (widget) widget->setFocus();
+    return widget;
+}
+
+TEST_F(ColourBarTest, EscapeCancelsAndEnterAcceptsWithTheChooserKept)
+{
+    const struct {
+        Qt::Key key;
+        bool accepted;
+    } keys[] = { { Qt::Key_Escape, false }, { Qt::Key_Return, true }, { Qt::Key_Enter, true } };
+    const KeyPlace places[] = { KeyPlace::AsOpened, KeyPlace::PickScreenButton,
+        KeyPlace::ChooserEdit, KeyPlace::OpacityEdit };
+    const QColor chosen(10, 200, 30);
+    for (const auto &k : keys) {
+        for (KeyPlace place : places) {
+            const std::string what
+                = std::to_string(k.key) + " at " + std::to_string(static_cast<int>(place));
+            ComPtr<IWindow> window;
+            ComPtr<WindowBottomRBar> bar = MakeBar<WindowBottomRBar>(650, 550, 350, 50, &window);
+            const Platform::ColorF before = bar->LineColorValue();
+            QTimer::singleShot(0, [&] {
+                auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+                ASSERT_NE(dialog, nullptr);
+                auto *chooser = dialog->findChild<QColorDialog *>();
+                int chooserClosed = 0;
+                QObject::connect(
+                    chooser, &QDialog::finished, [&chooserClosed] { ++chooserClosed; });
+                chooser->setCurrentColor(chosen);
+                QWidget *target = WidgetAt(dialog, place);
+                ASSERT_NE(target, nullptr) << what;
+                QTest::keyClick(target, k.key);
+                EXPECT_EQ(chooserClosed, 0) << what << ": the chooser closed itself";
+                EXPECT_FALSE(chooser->isHidden()) << what;
+                if (dialog->isVisible()) {
+                    ADD_FAILURE() << what << ": the dialog is still open";
+                    dialog->reject();
+                }
+            });
+            Click(bar->ControlWindow(WindowBottomRBar::LineColor));
+            const Platform::ColorF expected = k.accepted
+                ? Platform::ColorF { 10 / 255.0f, 200 / 255.0f, 30 / 255.0f, before.a }
+                : before;
+            ASSERT_FALSE(recorder->commands.empty()) << what;
+            EXPECT_EQ(bar->LineColorValue(), expected) << what;
+            EXPECT_EQ(recorder->commands.back().color, expected) << what;
+            recorder->commands.clear();
+            Platform::DestroyWindow(HandleOf(window.Get()));
+        }
+    }
 }
 
 TEST_F(BarTest, BottomRightBarWidthAndFont)

@@ -165,6 +165,18 @@ protected:
     ComPtr<WindowApiHelpers::IWindow> main;
 };
 
+// The handler of the main window's child window of class T.
+template <class T> T *FindPane(HWND main)
+{
+    for (Platform::NativeWindow *child : main->ChildWindows()) {
+        auto *window = static_cast<WindowApiHelpers::IWindow *>(child->UserData());
+        ComPtr<WindowApiHelpers::IWindowMessageHandler> handler;
+        if (window && SUCCEEDED(window->GetMessageHandler(handler.Put())) && handler)
+            if (auto *pane = dynamic_cast<T *>(handler.Get())) return pane;
+    }
+    return nullptr;
+}
+
 template <class Interface> ComPtr<Interface> InterfaceOf(WindowApiHelpers::IWindow *window)
 {
     ComPtr<Interface> control;

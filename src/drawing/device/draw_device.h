@@ -160,6 +160,10 @@ public:
     HRESULT OnEditCommand(UINT id);
     HRESULT OnChar(WPARAM character);
     HRESULT OnKeyDown(WPARAM key);
+    // True while a text box is being edited: its editor then takes the keyboard.
+    bool TextBoxHasKeyboard();
+    // Ends the shape being drawn or the selection as picking the selected tool again does.
+    HRESULT EndOperation();
     // The cursor icon last set: a resource number, kStandardArrowCursor or kTextBeamCursor.
     int CursorIcon();
     ComPtr<TextEditor> Editor();

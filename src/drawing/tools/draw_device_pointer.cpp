@@ -166,6 +166,12 @@ HRESULT DrawDevice::SetTool(int tool)
     return S_OK;
 }
 
+HRESULT DrawDevice::EndOperation()
+{
+    std::lock_guard lock(lock_);
+    return SetTool(tools_.selectedTool);
+}
+
 HRESULT DrawDevice::MouseDown(float x, float y)
 {
     std::lock_guard lock(lock_);

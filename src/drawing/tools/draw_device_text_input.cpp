@@ -63,6 +63,14 @@ HRESULT DrawDevice::OnKeyDown(WPARAM key)
     return Present();
 }
 
+bool DrawDevice::TextBoxHasKeyboard()
+{
+    std::lock_guard lock(lock_);
+    OperationKind kind = OperationKind::None;
+    if (const auto current = DrawingOf(currentOperation_.Get())) current->GetKind(&kind);
+    return editor_ && tools_.effectiveTool == kToolText && kind == OperationKind::TextBox;
+}
+
 ComPtr<TextEditor> DrawDevice::Editor()
 {
     std::lock_guard lock(lock_);

@@ -6,6 +6,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QIntValidator>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -36,6 +37,40 @@ namespace {
 
     private:
         std::function<void()> preview_;
+    };
+
+    // The embedded chooser is a dialog of its own: Escape would close it alone, leaving an
+    // empty frame, and Enter would press its screen-picking button. Both keys go to our dialog
+    // instead: Escape cancels it, Enter presses OK.
+    class KeysToDialog : public QObject {
+    public:
+        KeysToDialog(QDialog *dialog, QPushButton *ok)
+            : dialog_(dialog)
+            , ok_(ok)
+        {
+        }
+
+    protected:
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            if (event->type() != QEvent::KeyPress) return false;
+            const auto *key = static_cast<QKeyEvent *>(event);
+            const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeypadModifier;
+            if (modifiers != Qt::NoModifier) return false;
+            if (key->key() == Qt::Key_Escape) {
+                dialog_->reject();
+                return true;
+            }
+            if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+                ok_->click();
+                return true;
+            }
+            return false;
+        }
+
+    private:
+        QDialog *dialog_;
+        QPushButton *ok_;
     };
 
     // The chooser's own labels, without their mnemonics, to the texts of the program's table.
@@ -88,6 +123,9 @@ bool RunColourDialog(HWND owner, const ColourDialogRequest &request, QColor *col
     for (QPushButton *button : chooser->findChildren<QPushButton *>()) {
         const auto found = kChooserTexts.find(button->text().remove(u'&'));
         if (found != kChooserTexts.end()) button->setText(translate(found->second));
+        // Pressed only by a click (or Space): Enter is OK.
+        button->setAutoDefault(false);
+        button->setDefault(false);
     }
 
     auto *opacityLabel = new QLabel(translate(QStringLiteral("Opacity:")), &dialog);
@@ -103,6 +141,7 @@ bool RunColourDialog(HWND owner, const ColourDialogRequest &request, QColor *col
     QPushButton *ok
         = buttons->addButton(translate(QStringLiteral("OK")), QDialogButtonBox::AcceptRole);
     ok->setObjectName(QStringLiteral("1"));
+    ok->setDefault(true);
     buttons->addButton(translate(QStringLiteral("Cancel")), QDialogButtonBox::RejectRole)
         ->setObjectName(QStringLiteral("2"));
 
@@ -138,6 +177,9 @@ bool RunColourDialog(HWND owner, const ColourDialogRequest &request, QColor *col
         chooser, &QColorDialog::currentColorChanged, &dialog, [&](const QColor &) { preview(); });
     QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
     QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+
+    KeysToDialog keyFilter(&dialog, ok);
+    chooser->installEventFilter(&keyFilter);
 
     PreviewOnMouse mouseFilter(preview);
     dialog.installEventFilter(&mouseFilter);

@@ -19,6 +19,8 @@ public:
 
     void AddTool(const QString &text);
     bool HasTools() const { return !texts_.empty(); }
+    // The text it shows: the first tool's.
+    QString Text() const { return texts_.empty() ? QString() : texts_.front(); }
     NativeWindow *Owner() const { return owner_; }
     // Sizes the tip to its text and places it below the cursor, before the owner may move it.
     void PrepareAt(QPoint cursor);

@@ -246,6 +246,12 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_APPCOMMAND:
         if (HWND parent = GetParent(hwnd)) return SendMessage(parent, message, wParam, lParam);
         return 0;
+    case WM_KEYDOWN:
+        // A key a child window leaves goes to its parent, up to the main window, which holds
+        // the keyboard shortcuts. A dialog's keys stay in the dialog.
+        if (HWND parent = GetParent(hwnd); parent && (hwnd->Style() & WS_CHILD))
+            return SendMessage(parent, message, wParam, lParam);
+        return 0;
     case WM_GETMINMAXINFO: {
         auto *info = reinterpret_cast<MINMAXINFO *>(lParam);
         if (info) {

@@ -1,6 +1,9 @@
 // The main window's command router: the bars send their commands here, and the panes their
-// state notifications (command 144), and each goes to the pane that acts on it.
+// state notifications (command 144), and each goes to the pane that acts on it. The keyboard
+// shortcuts come in as the commands of their buttons.
 #include "shell/application/quarvel_application.h"
+
+#include "ui/interfaces/shortcuts.h"
 
 namespace Zivi {
 
@@ -111,11 +114,22 @@ HRESULT QuarvelApplication::OnCommand(WPARAM wParam, LPARAM lParam)
         const bool toPreview = command == 32 || command == 33 || command == 35 || command == 36 || command == 41
                                || command == 39 || command == 40 || (command >= 64 && command <= 75) || command == 106
                                || command == 104 || command == 105 || command == 107 || command == 108
-                               || command == 109 || (command >= 112 && command <= 117);
+                               || command == 109 || (command >= 112 && command <= 117)
+                               || command == kCommandEndOperation;
         if (toPreview) SendToPane(Pane::Preview, wParam, lParam);
         break;
     }
     }
+    return S_OK;
+}
+
+HRESULT QuarvelApplication::OnKeyDown(WPARAM virtualKey)
+{
+    auto held = [](WPARAM key) { return (Platform::GetKeyState(static_cast<int>(key)) & 0x8000) != 0; };
+    const WORD command = ShortcutCommand(virtualKey, held(VK_CONTROL), held(VK_SHIFT), held(VK_MENU));
+    if (command == 0) return E_NOTIMPL;
+    // The command its button sends, with no button window as the second parameter.
+    OnCommand(MAKEWPARAM(command, 0), 0);
     return S_OK;
 }
 

@@ -28,6 +28,8 @@ public:
     HRESULT OnDestroy() override;
     HRESULT OnGetMinMaxInfo(MINMAXINFO *info) override;
     HRESULT OnCommand(WPARAM wParam, LPARAM lParam) override;
+    // The keys the panes leave: the keyboard shortcuts.
+    HRESULT OnKeyDown(WPARAM virtualKey) override;
 
     // The pane windows in creation order, for tests and tools.
     const ComPtr<WindowApiHelpers::IWindow> &PaneWindow(Pane pane) const

@@ -35,10 +35,12 @@ inline PixelRect ScaleBarRect(const BarRect &rect)
 }
 
 // Makes the widget Widget in a child window of bar, shown, with the tool tip of tipKey (none
-// when null) and the picture iconFile (none when null). The first failure is returned.
+// when null) followed by tipSuffix, and the picture iconFile (none when null). The first
+// failure is returned.
 template <class Widget, class Interface>
 HRESULT BuildBarControl(WindowApiHelpers::IWindow *bar, const BarRect &rect, const char16_t *tipKey,
-    const char16_t *iconFile, ComPtr<WindowApiHelpers::IWindow> *window, ComPtr<Interface> *control)
+    const char16_t *iconFile, ComPtr<WindowApiHelpers::IWindow> *window, ComPtr<Interface> *control,
+    const QString &tipSuffix = QString())
 {
     using namespace WindowApiHelpers;
     ComPtr<Widget> widget;
@@ -52,7 +54,7 @@ HRESULT BuildBarControl(WindowApiHelpers::IWindow *bar, const BarRect &rect, con
             pixels.x, pixels.y, pixels.width, pixels.height, handler, bar, window->Put());
     if (SUCCEEDED(hr)) hr = (*window)->Show(true);
     if (SUCCEEDED(hr)) hr = (*window)->SetMessageHandler(handler);
-    if (SUCCEEDED(hr) && tipKey) hr = (*window)->CreateToolTip(LookupText(tipKey));
+    if (SUCCEEDED(hr) && tipKey) hr = (*window)->CreateToolTip(LookupText(tipKey) + tipSuffix);
     if (SUCCEEDED(hr)) hr = widget->QueryInterface(Interface::kIid, control->PutVoid());
     // A picture that cannot be loaded leaves the control without one (the widget logs it when
     // drawing); whether it loads now or on the widget's start-up thread must not decide

@@ -1,6 +1,7 @@
 #include "ui/bars/window_left_bar.h"
 
 #include "ui/bars/bar_control.h"
+#include "ui/interfaces/shortcuts.h"
 #include "ui/widgets/button.h"
 
 namespace Zivi {
@@ -28,6 +29,14 @@ namespace {
 
     // The plain commands of buttons 0 to 5.
     constexpr std::array<WORD, 6> kPlainCommands { 32, 33, 67, 34, 35, 36 };
+
+    // " (Ctrl+Z)" after the tool tip of a button whose command has a keyboard shortcut.
+    QString ShortcutSuffix(int index)
+    {
+        if (index >= static_cast<int>(kPlainCommands.size())) return {};
+        const char16_t *text = ShortcutText(kPlainCommands[static_cast<std::size_t>(index)]);
+        return text ? QStringLiteral(" (") + QString::fromUtf16(text) + u')' : QString();
+    }
 } // namespace
 
 HRESULT WindowLeftBar::OnCreate()
@@ -36,8 +45,8 @@ HRESULT WindowLeftBar::OnCreate()
     for (int i = 0; i < kCount && SUCCEEDED(hr); ++i) {
         ComPtr<IButton> button;
         const BarRect rect { 5, 5 + 45.0f * static_cast<float>(i), 40, 40 };
-        hr = BuildBarControl<Button>(
-            BarWindow(), rect, kButtons[i].tipKey, kButtons[i].icon, &windows_[i], &button);
+        hr = BuildBarControl<Button>(BarWindow(), rect, kButtons[i].tipKey, kButtons[i].icon,
+            &windows_[i], &button, ShortcutSuffix(i));
         if (SUCCEEDED(hr) && (i == Undo || i == Redo)) hr = button->SetState(ButtonState::Disabled);
     }
     return hr;

@@ -115,6 +115,9 @@ HRESULT WindowPreview::OnCommand(WPARAM wParam, LPARAM lParam)
         device.SetTool(11);
         device.Duplicate();
         break;
+    case PreviewCommand::kEndOperation:
+        device.EndOperation();
+        break;
     case PreviewCommand::kNoTool:
         tool_ = 0;
         device.SetTool(0);

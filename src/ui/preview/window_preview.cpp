@@ -424,7 +424,10 @@ HRESULT WindowPreview::OnClose()
 
 HRESULT WindowPreview::OnKeyDown(WPARAM virtualKey)
 {
-    if (current_) current_->Device().OnKeyDown(virtualKey);
+    // The text box being edited keeps every key; other keys go on to the main window's
+    // shortcuts.
+    if (!current_ || !current_->Device().TextBoxHasKeyboard()) return E_NOTIMPL;
+    current_->Device().OnKeyDown(virtualKey);
     return S_OK;
 }
 

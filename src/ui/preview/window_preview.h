@@ -26,6 +26,7 @@
 #include "shell/layout/layout_interfaces.h"
 #include "ui/interfaces/interval_timer_host.h"
 #include "ui/interfaces/pane_interfaces.h"
+#include "ui/interfaces/shortcuts.h"
 
 namespace Zivi {
 
@@ -52,6 +53,7 @@ enum : WORD {
     kCutOut = 73,
     kDuplicate = 74,
     kNoTool = 75,
+    kEndOperation = kCommandEndOperation,
     kTextFont = 102,
     kWhiteBoard = 104,
     kBlackBoard = 105,

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The drawing board as a user works it, under a private X server with real input events:
-# switch to drawing mode, draw a freehand stroke, a rectangle and a text box, undo and redo,
-# take a snapshot, export the drawing through the save dialog, and close the program. The
-# snapshot and the export must exist, decode and show the drawing.
+# switch to drawing mode, draw a freehand stroke, a rectangle and a text box, undo and redo
+# with the buttons and with Ctrl+Z and Ctrl+Y, take a snapshot, export the drawing through the
+# save dialog, and close the program. The snapshot and the export must exist, decode and show
+# the drawing.
 # Usage: drawing_board_test.sh PROGRAM CLOSE_TOOL
 set -euo pipefail
 program=$1
@@ -45,6 +46,16 @@ shot=$(screen_shot undone)
 click_left_bar 1        # redo brings it back
 shot=$(screen_shot redone)
 [ "$(blue_pixels "$shot" "$text_on_screen")" -gt 50 ] || fail "redo did not bring the text back"
+
+# The same from the keyboard, the focus on the bar's button just clicked.
+xdotool key ctrl+z
+sleep 0.5
+shot=$(screen_shot key-undone)
+[ "$(blue_pixels "$shot" "$text_on_screen")" -eq 0 ] || fail "Ctrl+Z left the text on the screen"
+xdotool key ctrl+y
+sleep 0.5
+shot=$(screen_shot key-redone)
+[ "$(blue_pixels "$shot" "$text_on_screen")" -gt 50 ] || fail "Ctrl+Y did not bring the text back"
 
 click_left_bar 3        # snapshot
 click_left_bar 5        # export: the save dialog proposes a dated name in the picture folder
