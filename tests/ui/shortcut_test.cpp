@@ -123,9 +123,10 @@ TEST_F(ShortcutTest, UndoAndRedoKeysWorkAsTheButtonsFromThePaneAndFromABar)
             Key(target, step.key, step.modifiers);
             EXPECT_EQ(Board().CommittedCount(), step.committed) << step.what;
             EXPECT_EQ(StateOf(left->ControlWindow(WindowLeftBar::Redo)), step.redo) << step.what;
-            if (step.committed == 0)
+            if (step.committed == 0) {
                 EXPECT_EQ(StateOf(left->ControlWindow(WindowLeftBar::Undo)), step.undo)
                     << step.what;
+            }
         }
     }
 }
@@ -202,7 +203,9 @@ TEST_F(ShortcutTest, EscapeEndsTheSelectionOrTheShapeAsPickingTheToolAgainDoes)
         EXPECT_EQ(Board().GetToolState().selectedTool, c.tool - 63);
         EXPECT_EQ(Board().GetToolState().effectiveTool, c.tool - 63);
         // A shape ends drawn, as it does when another tool is picked.
-        if (c.kind == OperationKind::Rectangle) EXPECT_EQ(Board().CommittedCount(), committed + 1);
+        if (c.kind == OperationKind::Rectangle) {
+            EXPECT_EQ(Board().CommittedCount(), committed + 1);
+        }
     }
 }
 

@@ -73,12 +73,12 @@ namespace {
         {
             // Centres of the white, green, red and blue bars in the upper two thirds.
             const bool shown = RunMainContextUntil([&] {
-                const QImage shown = surface->Frame();
-                if (shown.isNull()) return false;
-                return Near(shown.pixel(45, 100), qRgb(235, 235, 235))
-                    && Near(shown.pixel(320, 100), qRgb(16, 235, 16))
-                    && Near(shown.pixel(503, 100), qRgb(235, 16, 16))
-                    && Near(shown.pixel(594, 100), qRgb(16, 16, 235));
+                const QImage frame = surface->Frame();
+                if (frame.isNull()) return false;
+                return Near(frame.pixel(45, 100), qRgb(235, 235, 235))
+                    && Near(frame.pixel(320, 100), qRgb(16, 235, 16))
+                    && Near(frame.pixel(503, 100), qRgb(235, 16, 16))
+                    && Near(frame.pixel(594, 100), qRgb(16, 16, 235));
             });
             if (!shown) {
                 const QImage frame = surface->Frame();
