@@ -35,7 +35,7 @@ status=0
 timeout 20 "$program" 2> "$work/second.err" || status=$?
 echo "the second start ended after $(( $(now_ms) - begun )) ms"
 [ "$status" -eq 0 ] || fail "the second start ended with $status"
-[ "$(main_windows)" -eq 1 ] || fail "a second main window appeared"
+[ "$(main_windows)" -eq 1 ] || fail "expected one main window, found $(main_windows)"
 grep -q "Second start: window raised" "$log" || fail "the running copy was not asked to come to the front"
 kill -0 "$first" 2>/dev/null || fail "the running copy ended"
 

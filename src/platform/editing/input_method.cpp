@@ -71,8 +71,11 @@ namespace {
 void EnableInputMethod(HWND window)
 {
     NativeWindow *widget = AsWindow(window);
-    if (!widget || widget->findChild<InputMethodFilter *>(QString(), Qt::FindDirectChildrenOnly))
-        return;
+    if (!widget) return;
+    // findChild matches by meta-object, which the filter shares with every plain QObject (the
+    // stylus filter, say): look for the filter's own type.
+    for (const QObject *child : widget->children())
+        if (dynamic_cast<const InputMethodFilter *>(child)) return;
     widget->setAttribute(Qt::WA_InputMethodEnabled, true);
     widget->installEventFilter(new InputMethodFilter(widget));
 }
