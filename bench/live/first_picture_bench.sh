@@ -14,8 +14,6 @@ if [ -z "${DISPLAY:-}" ]; then
   echo "live_first_picture_ms: skipped (no X server)"
   exit 0
 fi
-source "$support/xvfb.sh"
-source "$support/live_picture.sh"
 source "$support/whole_program.sh"
 
 private_session

@@ -9,8 +9,6 @@ set -euo pipefail
 program=$1
 close_tool=$2
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-source "$here/../support/xvfb.sh"
-source "$here/../support/live_picture.sh"
 source "$here/../support/whole_program.sh"
 
 private_session

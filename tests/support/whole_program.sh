@@ -1,5 +1,9 @@
-# Sourced by whole-program scripts, after xvfb.sh and live_picture.sh: a private session for
-# the program, and starting and closing it as a user does. The script defines fail MESSAGE.
+# Sourced by whole-program scripts: a private session for the program, and starting and
+# closing it as a user does, with the X server (xvfb.sh) and the screen reading
+# (live_picture.sh) they use. The script defines fail MESSAGE.
+whole_program_support=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+source "$whole_program_support/xvfb.sh"
+source "$whole_program_support/live_picture.sh"
 
 # private_session: makes the folder $work and points HOME, the XDG folders and the runtime
 # folder into it. On exit the program (if still running) and the X server are ended and

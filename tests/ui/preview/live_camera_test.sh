@@ -15,9 +15,7 @@ program=$1
 close_tool=$2
 register=$3
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-source "$here/../../support/xvfb.sh"
 source "$here/../../support/drawing_board_input.sh"
-source "$here/../../support/live_picture.sh"
 source "$here/../../support/whole_program.sh"
 
 private_session
