@@ -209,17 +209,17 @@ TEST_F(ApplicationTest, RefusedLeaveChangesNoModeAndReturnsOne)
 
 TEST_F(ApplicationTest, MainWindowAndPanesStartAtTheScaledDesignGeometry)
 {
-    int screenWidth = 0, screenHeight = 0;
-    Platform::GetPrimaryScreenSize(&screenWidth, &screenHeight);
-    const float scale = ScreenScaleFactorFor(screenWidth, screenHeight);
+    const RECT area = Platform::GetClientWorkArea();
+    const int areaWidth = area.right - area.left, areaHeight = area.bottom - area.top;
+    const float scale = ScreenScaleFactorFor(areaWidth, areaHeight);
     RECT client;
     mainWindow->GetClientArea(&client);
     EXPECT_EQ(client.right, static_cast<int>(1000 / scale));
     EXPECT_EQ(client.bottom, static_cast<int>(600 / scale));
     POINT clientOrigin {0, 0};
     Platform::ClientToScreen(mainHandle, &clientOrigin);
-    EXPECT_EQ(clientOrigin.x, (screenWidth - client.right) / 2);
-    EXPECT_EQ(clientOrigin.y, (screenHeight - client.bottom) / 2);
+    EXPECT_EQ(clientOrigin.x, area.left + (areaWidth - client.right) / 2);
+    EXPECT_EQ(clientOrigin.y, area.top + (areaHeight - client.bottom) / 2);
 
     for (int index = 0; index < kPaneCount; ++index) {
         const PaneRect &design = kPaneDesign[static_cast<std::size_t>(index)];
@@ -252,6 +252,36 @@ TEST(ScreenScale, SmallScreensShrinkTheDesign)
     const float scale = ScreenScaleFactorFor(800, 600);
     EXPECT_EQ(static_cast<int>(600 / scale), 480);
     EXPECT_EQ(static_cast<int>(496 / scale), 396);
+}
+
+TEST(ScreenScale, TheMainWindowOpensCentredInTheAreaLeftToIt)
+{
+    struct Case {
+        const char *what;
+        RECT area;
+        RECT expected;
+    };
+    const Case cases[] = {
+        {"a 1920 x 1080 screen", {0, 0, 1920, 1080}, {460, 240, 1460, 840}},
+        {"an 800 x 600 screen", {0, 0, 800, 600}, {0, 60, 800, 540}},
+        // 1024 x 600 with a 30-pixel panel below and a frame of 1, 20, 1, 5: scale 600 / 545.
+        {"a netbook with a panel, frame left out", {1, 20, 1023, 565}, {58, 20, 966, 565}},
+        // The primary monitor on the right of a 2048-pixel desktop.
+        {"a primary monitor to the right", {1024, 0, 2048, 768}, {1036, 84, 2036, 684}},
+        // A work area that does not start at the screen's top (a panel above).
+        {"a panel above", {0, 40, 1000, 640}, {0, 40, 1000, 640}},
+    };
+    for (const Case &c : cases) {
+        const RECT placed = MainWindowPlacement(c.area);
+        EXPECT_EQ(placed.left, c.expected.left) << c.what;
+        EXPECT_EQ(placed.top, c.expected.top) << c.what;
+        EXPECT_EQ(placed.right, c.expected.right) << c.what;
+        EXPECT_EQ(placed.bottom, c.expected.bottom) << c.what;
+        EXPECT_GE(placed.left, c.area.left) << c.what;
+        EXPECT_GE(placed.top, c.area.top) << c.what;
+        EXPECT_LE(placed.right, c.area.right) << c.what;
+        EXPECT_LE(placed.bottom, c.area.bottom) << c.what;
+    }
 }
 
 TEST_F(ApplicationTest, ResizingTheMainWindowLaysThePanesOut)

@@ -24,7 +24,25 @@ start_xvfb() {
   return 1
 }
 
+# start_window_manager: runs Openbox on $DISPLAY (with the caller's HOME and XDG folders) and
+# waits until it manages the screen; stop_xvfb ends it.
+start_window_manager() {
+  openbox --sm-disable >/dev/null 2>&1 &
+  WM_PID=$!
+  for _ in $(seq 1 100); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
+    sleep 0.1
+  done
+  echo "the window manager did not start on $DISPLAY" >&2
+  return 1
+}
+
 stop_xvfb() {
+  if [ -n "${WM_PID:-}" ]; then
+    kill "$WM_PID" 2>/dev/null
+    wait "$WM_PID" 2>/dev/null || true
+  fi
+  WM_PID=
   if [ -n "${XVFB_PID:-}" ]; then
     kill "$XVFB_PID" 2>/dev/null
     wait "$XVFB_PID" 2>/dev/null || true

@@ -40,15 +40,13 @@ HRESULT WindowApplication::Initialize()
     HRESULT hr = GetSharedWindowFactory(factory_.Put());
     if (FAILED(hr)) return hr;
 
-    const float scale = ScreenScaleFactor();
-    int screenWidth = 0, screenHeight = 0;
-    Platform::GetPrimaryScreenSize(&screenWidth, &screenHeight);
-    const int width = static_cast<int>(1000.0f / scale);
-    const int height = static_cast<int>(600.0f / scale);
-
+    // Centred in the primary screen's work area, frame included, so that panels hide
+    // nothing and the title bar is on the screen.
+    const RECT placement = MainWindowPlacement(Platform::GetClientWorkArea());
     ComPtr<IWindow> window;
-    hr = factory_->CreateChildOrTopWindow((screenWidth - width) / 2, (screenHeight - height) / 2, width, height, this,
-                                          nullptr, window.Put());
+    hr = factory_->CreateChildOrTopWindow(placement.left, placement.top,
+        placement.right - placement.left, placement.bottom - placement.top, this, nullptr,
+        window.Put());
     if (FAILED(hr)) return hr;
     mainWindow_ = window;
     return mainWindow_->Show(true);

@@ -15,9 +15,20 @@ float ScreenScaleFactorFor(int screenWidth, int screenHeight)
 
 float ScreenScaleFactor()
 {
-    int width = 0, height = 0;
-    Platform::GetPrimaryScreenSize(&width, &height);
-    return ScreenScaleFactorFor(width, height);
+    const RECT area = Platform::GetClientWorkArea();
+    return ScreenScaleFactorFor(area.right - area.left, area.bottom - area.top);
+}
+
+RECT MainWindowPlacement(const RECT &clientArea)
+{
+    const int areaWidth = clientArea.right - clientArea.left;
+    const int areaHeight = clientArea.bottom - clientArea.top;
+    const float scale = ScreenScaleFactorFor(areaWidth, areaHeight);
+    const int width = static_cast<int>(1000.0f / scale);
+    const int height = static_cast<int>(600.0f / scale);
+    const int x = clientArea.left + std::max(0, (areaWidth - width) / 2);
+    const int y = clientArea.top + std::max(0, (areaHeight - height) / 2);
+    return RECT { x, y, x + width, y + height };
 }
 
 } // namespace Zivi::WindowApiHelpers
