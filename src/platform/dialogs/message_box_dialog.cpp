@@ -31,9 +31,9 @@ int RunMessageBoxDialog(HWND owner, const QString &text, bool okOnly, const Mess
     column->addLayout(row);
     QObject::connect(yes, &QPushButton::clicked, &dialog, [&] { dialog.done(1); });
     QObject::connect(no, &QPushButton::clicked, &dialog, [&] { dialog.done(2); });
-    int width = 0, height = 0;
-    GetPrimaryScreenSize(&width, &height);
-    dialog.move((width - 360) / 2, (height - 160) / 2);
+    // Centred on the primary screen's work area, where that monitor is.
+    const RECT area = GetWorkArea();
+    dialog.move(area.left + (area.right - area.left - 360) / 2, area.top + (area.bottom - area.top - 160) / 2);
     const int answer = dialog.exec();
     return answer == 1 ? 1 : 2;
 }

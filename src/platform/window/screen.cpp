@@ -103,14 +103,6 @@ namespace {
 
 } // namespace
 
-void GetPrimaryScreenSize(int *width, int *height)
-{
-    const QScreen *screen = QGuiApplication::primaryScreen();
-    const QSize size = screen ? screen->size() : QSize(1920, 1080);
-    if (width) *width = size.width();
-    if (height) *height = size.height();
-}
-
 RECT GetWorkArea()
 {
     const QScreen *screen = QGuiApplication::primaryScreen();

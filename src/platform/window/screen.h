@@ -1,12 +1,10 @@
-// The primary screen as the program measures it: size, work area and DPI.
+// The primary screen as the program measures it: work area, window frame and DPI.
 #pragma once
 
 #include "platform/window/messages.h"
 
 namespace Platform {
 
-// Size of the primary screen in pixels; 1920 x 1080 when there is no screen.
-void GetPrimaryScreenSize(int *width, int *height);
 // The primary screen's area that panels and docks leave free, in screen coordinates (on a
 // desktop of several monitors, where the primary one is).
 RECT GetWorkArea();
