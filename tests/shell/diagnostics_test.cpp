@@ -6,9 +6,9 @@
 #include <sys/stat.h>
 #include <thread>
 
-#include "base/log.h"
 #include "base/private_folder.h"
 #include "private_folders.h"
+#include "base/log.h"
 #include "shell/diagnostics/machine_record.h"
 #include "shell/diagnostics/timing_trace.h"
 
@@ -21,9 +21,20 @@ std::vector<std::string> Lines(const std::string &text)
 {
     std::vector<std::string> lines;
     std::istringstream stream(text);
-    for (std::string line; std::getline(stream, line);)
-        lines.push_back(line);
+    for (std::string line; std::getline(stream, line);) lines.push_back(line);
     return lines;
+}
+
+// Each thread t writes the lines "t:" and 200 times the letter 'a' + t, all at once.
+void WriteFromThreads(int threads, int lines)
+{
+    std::vector<std::thread> writers;
+    for (int t = 0; t < threads; ++t)
+        writers.emplace_back([t, lines] {
+            const std::string body(200, static_cast<char>('a' + t));
+            for (int i = 0; i < lines; ++i) Zivi::WriteLog("%d:%s", t, body.c_str());
+        });
+    for (auto &writer : writers) writer.join();
 }
 
 TEST(Log, LinesAreAppendedAcrossCallsWithNothingAdded)
@@ -50,15 +61,7 @@ TEST(Log, LinesFromManyThreadsNeverMix)
 {
     PrivateFolders folders;
     constexpr int kThreads = 8, kLines = 200;
-    std::vector<std::thread> writers;
-    for (int t = 0; t < kThreads; ++t)
-        writers.emplace_back([t] {
-            const std::string body(200, static_cast<char>('a' + t));
-            for (int i = 0; i < kLines; ++i)
-                Zivi::WriteLog("%d:%s", t, body.c_str());
-        });
-    for (auto &writer : writers)
-        writer.join();
+    WriteFromThreads(kThreads, kLines);
     const auto lines = Lines(folders.ReadLog());
     ASSERT_EQ(lines.size(), static_cast<std::size_t>(kThreads * kLines));
     for (const std::string &line : lines) {
@@ -71,18 +74,16 @@ TEST(Log, LinesFromManyThreadsNeverMix)
 // A log file of the given size made of whole lines of 'o', as an earlier run would leave it.
 void FillLog(const PrivateFolders &folders, long size)
 {
-    std::ofstream file(
-        (folders.StateFolder() + QString::fromLatin1(Zivi::kLogFileName)).toStdString());
+    std::ofstream file((folders.StateFolder() + QString::fromLatin1(Zivi::kLogFileName)).toStdString());
     const std::string line(99, 'o');
-    for (long written = 0; written < size; written += 100)
-        file << line << '\n';
+    for (long written = 0; written < size; written += 100) file << line << '\n';
 }
 
 std::string ReadOldLog(const PrivateFolders &folders)
 {
-    std::ifstream file((folders.StateFolder() + QString::fromLatin1(Zivi::kLogFileName)
-        + QString::fromLatin1(Zivi::kOldLogSuffix))
-                           .toStdString());
+    const QString path = folders.StateFolder() + QString::fromLatin1(Zivi::kLogFileName)
+                         + QString::fromLatin1(Zivi::kOldLogSuffix);
+    std::ifstream file(path.toStdString());
     std::stringstream text;
     text << file.rdbuf();
     return text.str();
@@ -121,21 +122,13 @@ TEST(Log, ThreadsCrossingTheCapTogetherLoseNoLine)
     // file at about the same moment.
     FillLog(folders, Zivi::kLogFileCap - 2000);
     constexpr int kThreads = 8, kLines = 200;
-    std::vector<std::thread> writers;
-    for (int t = 0; t < kThreads; ++t)
-        writers.emplace_back([t] {
-            const std::string body(200, static_cast<char>('a' + t));
-            for (int i = 0; i < kLines; ++i)
-                Zivi::WriteLog("%d:%s", t, body.c_str());
-        });
-    for (auto &writer : writers)
-        writer.join();
+    WriteFromThreads(kThreads, kLines);
 
     const std::string old = ReadOldLog(folders);
     // The full file was moved aside once: the older part still starts with it.
     EXPECT_TRUE(old.starts_with(std::string(99, 'o') + '\n'));
     int written = 0;
-    for (const std::string &text : { old, folders.ReadLog() })
+    for (const std::string &text : {old, folders.ReadLog()})
         for (const std::string &line : Lines(text)) {
             if (line == std::string(99, 'o')) continue;
             ASSERT_EQ(line.size(), 202u);
@@ -151,7 +144,7 @@ TEST(PrivateFolder, IsCreatedForTheUserAlone)
     const auto folder = Zivi::PrivateTempFolder();
     ASSERT_TRUE(folder);
     EXPECT_EQ(*folder, folders.StateFolder().toStdString());
-    struct stat info { };
+    struct stat info {};
     ASSERT_EQ(lstat(folder->c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0700u);
 }
@@ -176,7 +169,7 @@ TEST(PrivateFolder, WiderRightsOnOurOwnFolderAreNarrowed)
     fs::create_directories(folder);
     chmod(folder.c_str(), 0777);
     ASSERT_TRUE(Zivi::PrivateTempFolder());
-    struct stat info { };
+    struct stat info {};
     lstat(folder.c_str(), &info);
     EXPECT_EQ(info.st_mode & 0777, 0700u);
 }
@@ -198,16 +191,15 @@ TEST(MachineRecord, EachAdapterGivesFiveLinesInCardOrderThenTheSoftwareRasterize
     WriteFile(root / "sys/class/drm/card0/device/mem_info_vram_total", "17163091968\n");
     WriteFile(root / "sys/class/drm/card0-HDMI-A-1/status", "connected\n");
     WriteFile(root / "usr/share/misc/pci.ids",
-        "1002  Advanced Micro Devices, Inc. [AMD/ATI]\n\t73bf  Navi 21\n10de  NVIDIA "
-        "Corporation\n\t1c82  GP107\n");
+              "1002  Advanced Micro Devices, Inc. [AMD/ATI]\n\t73bf  Navi 21\n10de  NVIDIA Corporation\n\t1c82  GP107\n");
     Zivi::LogAdapters(root.string());
     const std::vector<std::string> expected {
-        "Device Desc:Advanced Micro Devices, Inc. [AMD/ATI] Navi 21", "Device Id:29631",
-        "System memory:0 M", "Video memory:16368 M", "Share memory:0 M",
-        "Device Desc:NVIDIA Corporation GP107", "Device Id:7298", "System memory:0 M",
-        "Video memory:0 M", "Share memory:0 M", "Device Desc:Software rasterizer", "Device Id:0",
-        "System memory:0 M", "Video memory:0 M", "Share memory:0 M"
-    };
+        "Device Desc:Advanced Micro Devices, Inc. [AMD/ATI] Navi 21", "Device Id:29631", "System memory:0 M",
+        "Video memory:16368 M", "Share memory:0 M",
+        "Device Desc:NVIDIA Corporation GP107", "Device Id:7298", "System memory:0 M", "Video memory:0 M",
+        "Share memory:0 M",
+        "Device Desc:Software rasterizer", "Device Id:0", "System memory:0 M", "Video memory:0 M",
+        "Share memory:0 M"};
     EXPECT_EQ(Lines(folders.ReadLog()), expected);
 }
 
@@ -221,8 +213,8 @@ TEST(MachineRecord, TwoStartsLeaveBothRecordsInOrder)
     WriteFile(root / "proc/sys/kernel/osrelease", "6.3.1\n");
     Zivi::LogOsVersion(root.string());
     EXPECT_EQ(Lines(folders.ReadLog()),
-        (std::vector<std::string> { "Os name:Example Linux 3;\tMajorVersion:10;\tMinorVersion0",
-            "Os name:Example Linux 3;\tMajorVersion:6;\tMinorVersion3" }));
+              (std::vector<std::string> {"Os name:Example Linux 3;\tMajorVersion:10;\tMinorVersion0",
+                                         "Os name:Example Linux 3;\tMajorVersion:6;\tMinorVersion3"}));
 }
 
 TEST(MachineRecord, UnknownSystemLogsAnEmptyName)
@@ -231,8 +223,7 @@ TEST(MachineRecord, UnknownSystemLogsAnEmptyName)
     const fs::path root = fs::path(folders.Root().toStdString()) / "bare";
     WriteFile(root / "proc/sys/kernel/osrelease", "5.10\n");
     Zivi::LogOsVersion(root.string());
-    EXPECT_EQ(Lines(folders.ReadLog()),
-        std::vector<std::string> { "Os name:;\tMajorVersion:5;\tMinorVersion10" });
+    EXPECT_EQ(Lines(folders.ReadLog()), std::vector<std::string> {"Os name:;\tMajorVersion:5;\tMinorVersion10"});
 }
 
 TEST(TimingTrace, PairsNestAndAnEndWithoutABeginIsRefused)
