@@ -209,5 +209,41 @@ namespace {
         EXPECT_TRUE(text.isEmpty());
     }
 
+    TEST_F(ToolEditing, MovingATextBoxLogsItsFontOnceAndNothingPerMove)
+    {
+        const auto fontLines = [this] {
+            const std::string log = folders.ReadLog();
+            int count = 0;
+            for (std::size_t at = log.find("Text fontSize"); at != std::string::npos;
+                 at = log.find("Text fontSize", at + 1))
+                ++count;
+            return count;
+        };
+        device->SetTool(8);
+        Drag({ 100, 100 }, { 500, 300 }, 20);
+        device->OnChar(u'A');
+        const int made = fontLines();
+        EXPECT_GE(made, 1);
+        EXPECT_LE(made, 3); // not one per step of the drag that drew the box
+
+        const auto start = CurrentPoints();
+        device->MouseDown(200, 100); // on the frame, between two handles: the box moves
+        ASSERT_EQ(device->GetToolState().interaction, 1);
+        const std::size_t before = folders.ReadLog().size();
+        for (int i = 1; i <= 20; ++i)
+            device->MouseMove(200.0f + 5.0f * i, 100.0f + 3.0f * i);
+        device->MouseUp(300, 160);
+        EXPECT_EQ(folders.ReadLog().size(), before) << "the log grew while the box moved";
+        const auto moved = CurrentPoints();
+        ASSERT_FALSE(moved.empty());
+        EXPECT_GT(moved.front().x, start.front().x + 50); // the drag did move it
+
+        // Another font is an event of its own: it is logged.
+        FontRecord font = device->TextFont();
+        font.size += 12;
+        device->SetTextFont(font);
+        EXPECT_GT(fontLines(), made);
+    }
+
 } // namespace
 } // namespace Zivi::Testing
