@@ -159,6 +159,11 @@ HRESULT DrawDevice::ExportCurrentOperation(ComPtr<ImagingBitmap> *out)
     copy->SetSelected(0);
     QString imagePath;
     if (SUCCEEDED(current->GetImagePath(&imagePath)) && !imagePath.isEmpty()) copy->SetImagePath(imagePath);
+    // A text box being edited keeps its text in the editor until it is finished.
+    if (kind == OperationKind::TextBox && editor_) {
+        QString text;
+        if (SUCCEEDED(editor_->GetText(&text))) copy->SetText(text);
+    }
     copy->AddPoint(fileTarget_.Get(), currentPoints_.front().x, currentPoints_.front().y);
     copy->AddPoint(fileTarget_.Get(), currentPoints_.back().x, currentPoints_.back().y);
     copy->Finish(fileTarget_.Get());

@@ -1,6 +1,7 @@
 // Selections, duplicate, cut out, erase all, page carry-over and the text box on a device.
 #include <QDir>
 #include <QFileInfo>
+#include <QTemporaryDir>
 
 #include "platform/window/messages.h"
 #include "tool_test_support.h"
@@ -207,6 +208,36 @@ namespace {
         device->OnKeyDown(VK_BACK);
         device->Editor()->GetText(&text);
         EXPECT_TRUE(text.isEmpty());
+    }
+
+    TEST_F(ToolEditing, ExportingATextBoxBeingEditedWritesItsText)
+    {
+        const QTemporaryDir out;
+        const QString path = out.filePath(QStringLiteral("text.png"));
+        device->SetLineColor(0, 0, 0, 1);
+        device->SetTool(8);
+        Drag({ 100, 100 }, { 500, 300 });
+        ASSERT_TRUE(device->TextBoxHasKeyboard());
+        for (char16_t c : std::u16string(u"WWWW"))
+            device->OnChar(c);
+        ASSERT_EQ(device->ExportDrawing(path), S_OK);
+
+        const QImage image = QImage(path).convertToFormat(QImage::Format_ARGB32);
+        ASSERT_FALSE(image.isNull());
+        // The text starts at the box's top left corner and runs along its first line.
+        int dark = 0;
+        QRect inked;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QRgb p = image.pixel(x, y);
+                if (qAlpha(p) < 200 || qRed(p) > 60 || qGreen(p) > 60 || qBlue(p) > 60) continue;
+                ++dark;
+                inked |= QRect(x, y, 1, 1);
+            }
+        EXPECT_GT(dark, 200);
+        EXPECT_LT(inked.left(), image.width() / 8);
+        EXPECT_LT(inked.top(), image.height() / 4);
+        EXPECT_LT(inked.bottom(), image.height() / 2);
     }
 
     TEST_F(ToolEditing, MovingATextBoxLogsItsFontOnceAndNothingPerMove)
