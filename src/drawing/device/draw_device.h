@@ -228,7 +228,13 @@ private:
     void FollowTextBox();
     void AddPointWithLimit(Point canvas);
     HRESULT CopySelection();
-    HRESULT PlaceSelectionCopy();
+    // Writes the file side of the selection as a picture in the working folder (logged when
+    // it cannot be), then places the pasted copy that shows it.
+    HRESULT WriteSelectionPicture(QString *path);
+    HRESULT PlaceSelectionCopy(const QString &path);
+    // After a cut-out or copy that failed: the selection stays current and editable under the
+    // tool that made it.
+    void KeepSelection();
     HRESULT AddOffsetCopyPoints(IDrawGeometryOperation *operation);
     void PostEditState();
     // The text editor made or refreshed for the canvas (device lock held).

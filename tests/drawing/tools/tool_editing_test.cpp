@@ -3,6 +3,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include "platform/paths/working_folder.h"
 #include "platform/window/messages.h"
 #include "tool_test_support.h"
 
@@ -130,6 +131,58 @@ namespace {
         EXPECT_EQ(device->GetToolState().interaction, 0);
         EXPECT_EQ(
             qAlpha(Annotation().pixel(static_cast<int>(inside.x), static_cast<int>(inside.y))), 0);
+    }
+
+    TEST_F(ToolEditing, ACopyWhosePictureCannotBeWrittenLeavesPageAndToolAsTheyWere)
+    {
+        const struct {
+            const char *name;
+            int tool;
+            HRESULT (DrawDevice::*action)();
+            // Picking the duplicate tool already commits the selection; the cut out keeps it
+            // to be moved or cut again.
+            int interaction;
+        } cases[] = {
+            { "cut out", 10, &DrawDevice::CutOut, 2 },
+            { "duplicate", 11, &DrawDevice::Duplicate, 0 },
+        };
+        const QString folder = WorkingFolderPath();
+        ASSERT_FALSE(folder.isEmpty());
+        const QString blocker = folder.chopped(1);
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(blocker).path()));
+        for (const auto &c : cases) {
+            MakeDevice({ 960, 540 });
+            PaintQuadrants();
+            Drag({ 150, 150 }, { 350, 300 });
+            const Platform::Point2F inside = Canvas(250, 200);
+            device->SetTool(c.tool);
+            const int committed = device->CommittedCount();
+            const OperationKind kind = CurrentKind();
+            // The working folder cannot be made: a plain file has its name.
+            ASSERT_TRUE(QDir(blocker).removeRecursively());
+            QFile file(blocker);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.close();
+            const std::size_t logged = folders.ReadLog().size();
+
+            EXPECT_TRUE(FAILED(((*device).*c.action)())) << c.name;
+            device->Present();
+            EXPECT_EQ(device->CommittedCount(), committed) << c.name;
+            EXPECT_EQ(CurrentKind(), kind) << c.name;
+            EXPECT_EQ(device->CutCount(), 0) << c.name;
+            EXPECT_EQ(device->GetToolState().effectiveTool, 9) << c.name;
+            EXPECT_EQ(device->GetToolState().interaction, c.interaction) << c.name;
+            EXPECT_EQ(qAlpha(Annotation().pixel(static_cast<int>(inside.x), static_cast<int>(inside.y))), 255)
+                << c.name;
+            EXPECT_NE(folders.ReadLog().find("selection picture", logged), std::string::npos) << c.name;
+
+            // Once the folder can be made again the same selection is copied.
+            ASSERT_TRUE(QFile::remove(blocker));
+            device->SetTool(c.tool);
+            EXPECT_EQ(((*device).*c.action)(), S_OK) << c.name;
+            EXPECT_EQ(CurrentKind(), OperationKind::PastedImage) << c.name;
+            EXPECT_EQ(device->CutCount(), 1) << c.name;
+        }
     }
 
     TEST_F(ToolEditing, CutOutOfAShapeDeletesItWithoutCommitting)
