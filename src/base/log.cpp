@@ -3,12 +3,35 @@
 #include <cstdarg>
 #include <cstdio>
 #include <fcntl.h>
+#include <mutex>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "base/private_folder.h"
 
 namespace Zivi {
+
+namespace {
+
+    int OpenLog(const std::string &path)
+    {
+        return open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    }
+
+    // Moves a full log aside to "<name>.1", replacing the older one. The size is looked at again
+    // under the lock: a thread that saw the same full log a moment before finds the fresh one and
+    // leaves it, so a rotated log is never pushed out by a second rotation.
+    void MoveFullLogAside(const std::string &path)
+    {
+        static std::mutex lock;
+        std::lock_guard guard(lock);
+        struct stat info { };
+        if (lstat(path.c_str(), &info) != 0 || info.st_size < kLogFileCap) return;
+        std::rename(path.c_str(), (path + kOldLogSuffix).c_str());
+    }
+
+} // namespace
 
 void WriteLog(const char *format, ...)
 {
@@ -25,8 +48,15 @@ void WriteLog(const char *format, ...)
     const auto folder = Zivi::PrivateTempFolder();
     if (!folder) return;
     const std::string path = *folder + kLogFileName;
-    const int fd = open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    int fd = OpenLog(path);
     if (fd < 0) return;
+    struct stat info { };
+    if (fstat(fd, &info) == 0 && info.st_size >= kLogFileCap) {
+        close(fd);
+        MoveFullLogAside(path);
+        fd = OpenLog(path);
+        if (fd < 0) return;
+    }
     // One write with O_APPEND: the line lands whole after whatever other writers appended.
     [[maybe_unused]] const ssize_t written = write(fd, line, length);
     close(fd);

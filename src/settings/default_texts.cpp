@@ -21,6 +21,7 @@ namespace {
         { u"Save Image", u"Save Image" },
         { u"Picture not saved", u"Picture not saved" },
         { u"Picture not opened", u"Picture not opened" },
+        { u"Picture too large", u"Picture too large" },
         { u"Start Preview", u"Start Preview" },
         { u"Start Recording", u"Start Recording" },
         { u"Stop Recording", u"Stop Recording" },

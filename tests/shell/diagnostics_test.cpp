@@ -25,6 +25,18 @@ std::vector<std::string> Lines(const std::string &text)
     return lines;
 }
 
+// Each thread t writes the lines "t:" and 200 times the letter 'a' + t, all at once.
+void WriteFromThreads(int threads, int lines)
+{
+    std::vector<std::thread> writers;
+    for (int t = 0; t < threads; ++t)
+        writers.emplace_back([t, lines] {
+            const std::string body(200, static_cast<char>('a' + t));
+            for (int i = 0; i < lines; ++i) Zivi::WriteLog("%d:%s", t, body.c_str());
+        });
+    for (auto &writer : writers) writer.join();
+}
+
 TEST(Log, LinesAreAppendedAcrossCallsWithNothingAdded)
 {
     PrivateFolders folders;
@@ -49,13 +61,7 @@ TEST(Log, LinesFromManyThreadsNeverMix)
 {
     PrivateFolders folders;
     constexpr int kThreads = 8, kLines = 200;
-    std::vector<std::thread> writers;
-    for (int t = 0; t < kThreads; ++t)
-        writers.emplace_back([t] {
-            const std::string body(200, static_cast<char>('a' + t));
-            for (int i = 0; i < kLines; ++i) Zivi::WriteLog("%d:%s", t, body.c_str());
-        });
-    for (auto &writer : writers) writer.join();
+    WriteFromThreads(kThreads, kLines);
     const auto lines = Lines(folders.ReadLog());
     ASSERT_EQ(lines.size(), static_cast<std::size_t>(kThreads * kLines));
     for (const std::string &line : lines) {
@@ -63,6 +69,73 @@ TEST(Log, LinesFromManyThreadsNeverMix)
         const int t = line[0] - '0';
         EXPECT_EQ(line.substr(2), std::string(200, static_cast<char>('a' + t)));
     }
+}
+
+// A log file of the given size made of whole lines of 'o', as an earlier run would leave it.
+void FillLog(const PrivateFolders &folders, long size)
+{
+    std::ofstream file((folders.StateFolder() + QString::fromLatin1(Zivi::kLogFileName)).toStdString());
+    const std::string line(99, 'o');
+    for (long written = 0; written < size; written += 100) file << line << '\n';
+}
+
+std::string ReadOldLog(const PrivateFolders &folders)
+{
+    const QString path = folders.StateFolder() + QString::fromLatin1(Zivi::kLogFileName)
+                         + QString::fromLatin1(Zivi::kOldLogSuffix);
+    std::ifstream file(path.toStdString());
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+TEST(Log, AFullLogIsMovedAsideAndOnlyOneOlderPartIsKept)
+{
+    PrivateFolders folders;
+    ASSERT_TRUE(Zivi::PrivateTempFolder());
+    FillLog(folders, Zivi::kLogFileCap - 200);
+    Zivi::WriteLog("below the cap");
+    EXPECT_TRUE(ReadOldLog(folders).empty());
+    EXPECT_TRUE(folders.ReadLog().ends_with("o\nbelow the cap\n"));
+
+    FillLog(folders, Zivi::kLogFileCap);
+    Zivi::WriteLog("first of a new file");
+    EXPECT_EQ(folders.ReadLog(), "first of a new file\n");
+    const std::string old = ReadOldLog(folders);
+    EXPECT_GE(static_cast<long>(old.size()), Zivi::kLogFileCap);
+    EXPECT_TRUE(old.starts_with(std::string(99, 'o') + '\n'));
+
+    // The next rotation replaces the older part: there is never a second one.
+    FillLog(folders, Zivi::kLogFileCap + 1000);
+    Zivi::WriteLog("after the second turn");
+    EXPECT_EQ(folders.ReadLog(), "after the second turn\n");
+    EXPECT_GE(static_cast<long>(ReadOldLog(folders).size()), Zivi::kLogFileCap + 1000);
+    EXPECT_FALSE(fs::exists(folders.StateFolder().toStdString() + Zivi::kLogFileName + ".2"));
+    EXPECT_FALSE(fs::exists(folders.StateFolder().toStdString() + Zivi::kLogFileName + ".1.1"));
+}
+
+TEST(Log, ThreadsCrossingTheCapTogetherLoseNoLine)
+{
+    PrivateFolders folders;
+    ASSERT_TRUE(Zivi::PrivateTempFolder());
+    // Just below the cap: the threads' first lines fill it, and every thread meets the full
+    // file at about the same moment.
+    FillLog(folders, Zivi::kLogFileCap - 2000);
+    constexpr int kThreads = 8, kLines = 200;
+    WriteFromThreads(kThreads, kLines);
+
+    const std::string old = ReadOldLog(folders);
+    // The full file was moved aside once: the older part still starts with it.
+    EXPECT_TRUE(old.starts_with(std::string(99, 'o') + '\n'));
+    int written = 0;
+    for (const std::string &text : {old, folders.ReadLog()})
+        for (const std::string &line : Lines(text)) {
+            if (line == std::string(99, 'o')) continue;
+            ASSERT_EQ(line.size(), 202u);
+            EXPECT_EQ(line.substr(2), std::string(200, static_cast<char>(line[0] - '0' + 'a')));
+            ++written;
+        }
+    EXPECT_EQ(written, kThreads * kLines);
 }
 
 TEST(PrivateFolder, IsCreatedForTheUserAlone)

@@ -74,6 +74,13 @@ DeviceSizes ComputeDeviceSizes(int clientWidth, int clientHeight, std::uint32_t 
     return sizes;
 }
 
+bool CanvasFits(std::uint32_t videoWidth, std::uint32_t videoHeight, std::uint32_t configuredWidth,
+                std::uint32_t configuredHeight, std::uint32_t maximumSide)
+{
+    const DeviceSizes sizes = ComputeDeviceSizes(0, 0, videoWidth, videoHeight, configuredWidth, configuredHeight);
+    return sizes.canvasWidth <= maximumSide && sizes.canvasHeight <= maximumSide;
+}
+
 void ShrinkCanvas(std::uint32_t *canvasWidth, std::uint32_t *canvasHeight)
 {
     const std::uint32_t width = *canvasWidth;

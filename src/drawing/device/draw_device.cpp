@@ -14,6 +14,7 @@ namespace Zivi {
 
 namespace {
 constexpr const char *kSourceName = "DrawDevice";
+constexpr int kOpenFileIconId = 203;
 } // namespace
 
 DrawDevice::DrawDevice()
@@ -213,15 +214,24 @@ HRESULT DrawDevice::ResetDevice(int force)
                 canvasTarget_ = nullptr;
                 const HRESULT made = windowTarget_->CreateCompatibleRenderTarget(
                     {static_cast<float>(canvasWidth_), static_cast<float>(canvasHeight_)}, &canvasTarget_);
-                if (FAILED(made)) {
+                if (FAILED(made) && configuredWidth_ > kFallbackCanvasWidth) {
                     WriteLog("%s:%d:CreateCompatibleRenderTarget m_pHwndCRT  Result = %x", kSourceName, __LINE__,
                              static_cast<unsigned>(made));
                     WriteLog("%s:%d:CreateCompatibleRenderTarget m_pHwndCRT  width = %d,height = %d", kSourceName,
                              __LINE__, static_cast<int>(canvasWidth_), static_cast<int>(canvasHeight_));
-                    configuredWidth_ = 1280;
-                    configuredHeight_ = 720;
+                    configuredWidth_ = kFallbackCanvasWidth;
+                    configuredHeight_ = kFallbackCanvasHeight;
                     // Meets the guard: runs as the pending reset once this one ends.
                     ResetDevice(1);
+                } else if (FAILED(made)) {
+                    // The smallest canvas failed too: another try would fail the same way, so
+                    // the page stays without a canvas until the video size changes.
+                    WriteLog("%s:%d:no canvas of %d x %d for video %u x %u Result = %x, not tried again", kSourceName,
+                             __LINE__, static_cast<int>(canvasWidth_), static_cast<int>(canvasHeight_), videoWidth_,
+                             videoHeight_, static_cast<unsigned>(made));
+                    PostNotice(QStringLiteral("Picture too large"),
+                               QStringLiteral("%1 × %2").arg(videoWidth_).arg(videoHeight_),
+                               QStringLiteral("button_openfile.png"), kOpenFileIconId);
                 } else {
                     canvasTarget_->CreateSolidColorBrush({1, 1, 1, 1}, &whiteBrush_);
                 }

@@ -45,6 +45,9 @@ inline constexpr GUID kVideoSubtypeYuy2 = MakeGuid("32595559-0000-0010-8000-00AA
 inline constexpr GUID kVideoSubtypeNv12 = MakeGuid("3231564E-0000-0010-8000-00AA00389B71");
 inline constexpr GUID kVideoSubtypeMjpg = MakeGuid("47504A4D-0000-0010-8000-00AA00389B71");
 inline constexpr HRESULT kInvalidMediaType = MakeStatus(0xC00D36B4u);
+// A background picture refused because no canvas of its shape can be made (the imaging
+// layer's "image size out of range").
+inline constexpr HRESULT kPictureTooLarge = MakeStatus(0x88982F51u);
 
 // Tool numbers the device itself looks at (the others belong to the tool logic).
 inline constexpr int kToolFreehand = 1;
@@ -228,7 +231,13 @@ private:
     void FollowTextBox();
     void AddPointWithLimit(Point canvas);
     HRESULT CopySelection();
-    HRESULT PlaceSelectionCopy();
+    // Writes the file side of the selection as a picture in the working folder (logged when
+    // it cannot be), then places the pasted copy that shows it.
+    HRESULT WriteSelectionPicture(QString *path);
+    HRESULT PlaceSelectionCopy(const QString &path);
+    // After a cut-out or copy that failed: the selection stays current and editable under the
+    // tool that made it.
+    void KeepSelection();
     HRESULT AddOffsetCopyPoints(IDrawGeometryOperation *operation);
     void PostEditState();
     // The text editor made or refreshed for the canvas (device lock held).

@@ -3,14 +3,17 @@
 // picture of a board page, and the composite frame given to the recorder.
 #include <QDateTime>
 #include <QFileInfo>
+#include <algorithm>
 #include <cmath>
 
 #include "drawing/device/committed_layer.h"
 #include "drawing/device/device_notifications.h"
+#include "drawing/device/device_sizes.h"
 #include "drawing/device/draw_device.h"
 #include "platform/paths/dated_file_names.h"
 #include "platform/graphics/bitmap_loader.h"
 #include "platform/graphics/graphics_status.h"
+#include "base/log.h"
 
 namespace Zivi {
 
@@ -19,6 +22,8 @@ namespace {
 using Platform::Bitmap;
 using Platform::ImagingBitmap;
 using Platform::RenderTarget;
+
+constexpr const char *kSourceName = "DrawDeviceFiles";
 
 // An imaging bitmap of the size with a target that draws into it.
 HRESULT MakeImagingCanvas(Platform::ImagingFactory *imaging, Platform::GraphicsFactory *graphics,
@@ -159,6 +164,11 @@ HRESULT DrawDevice::ExportCurrentOperation(ComPtr<ImagingBitmap> *out)
     copy->SetSelected(0);
     QString imagePath;
     if (SUCCEEDED(current->GetImagePath(&imagePath)) && !imagePath.isEmpty()) copy->SetImagePath(imagePath);
+    // A text box being edited keeps its text in the editor until it is finished.
+    if (kind == OperationKind::TextBox && editor_) {
+        QString text;
+        if (SUCCEEDED(editor_->GetText(&text))) copy->SetText(text);
+    }
     copy->AddPoint(fileTarget_.Get(), currentPoints_.front().x, currentPoints_.front().y);
     copy->AddPoint(fileTarget_.Get(), currentPoints_.back().x, currentPoints_.back().y);
     copy->Finish(fileTarget_.Get());
@@ -252,8 +262,27 @@ HRESULT DrawDevice::SetBackgroundImage(const QString &path)
         if (!canvasTarget_) return E_FAIL;
         const HRESULT hr = Platform::LoadBitmapFromFile(canvasTarget_.Get(), path, 0, 0, &screenSide);
         if (FAILED(hr)) return hr;
-        screenBackgroundBitmap_ = screenSide;
         const Platform::SizeU size = screenSide->GetPixelSize();
+        // The canvas takes the picture's shape. One so much taller than wide that not even the
+        // fallback canvas can have it is refused here, before the page changes; one that only
+        // the fallback canvas can have takes it now, so the canvas is made before this returns.
+        if (windowTarget_) {
+            float dpiX = 96;
+            float dpiY = 96;
+            windowTarget_->GetDpi(&dpiX, &dpiY);
+            const auto limit =
+                static_cast<std::uint32_t>(windowTarget_->GetMaximumBitmapSize() * 96.0f / std::max(dpiX, dpiY));
+            if (!CanvasFits(size.width, size.height, kFallbackCanvasWidth, kFallbackCanvasHeight, limit)) {
+                WriteLog("%s:%d:picture %u x %u refused: its canvas would be longer than %u", kSourceName, __LINE__,
+                         size.width, size.height, limit);
+                return kPictureTooLarge;
+            }
+            if (!CanvasFits(size.width, size.height, configuredWidth_, configuredHeight_, limit)) {
+                configuredWidth_ = kFallbackCanvasWidth;
+                configuredHeight_ = kFallbackCanvasHeight;
+            }
+        }
+        screenBackgroundBitmap_ = screenSide;
         videoWidth_ = size.width;
         videoHeight_ = size.height;
     }

@@ -26,6 +26,14 @@ constexpr float kHitTolerance = 0.25f;
 // Geometry failures go to the debugger output, as the status alone.
 void ReportBuildFailure(HRESULT hr) { std::fprintf(stderr, "%x\n", static_cast<unsigned>(hr)); }
 
+// Whether two fonts give the same text format at the same size.
+bool SameTextFormat(const FontRecord &a, const FontRecord &b)
+{
+    return std::equal(std::begin(a.familyName), std::end(a.familyName), std::begin(b.familyName))
+           && std::equal(std::begin(a.localeName), std::end(a.localeName), std::begin(b.localeName))
+           && a.weight == b.weight && a.stretch == b.stretch && a.style == b.style;
+}
+
 HRESULT MakeStrokeStyle(Platform::CapStyle cap, Platform::LineJoin join,
                         ComPtr<Platform::StrokeStyle> *out)
 {
@@ -657,8 +665,13 @@ HRESULT DrawGeometryOperation::SetFont(const FontRecord &font)
     hr = textFactory_->CreateTextFormat(font_.Family(), font_.weight, static_cast<Platform::FontStyle>(font_.style),
                                         font_.stretch, size, font_.Locale(), &format);
     if (FAILED(hr)) return hr;
+    // A text box remakes its format on every rebuild (each move of a drag): only a font other
+    // than the last one made is worth a line.
+    const bool newFont = !textFormat_ || size != formatSize_ || !SameTextFormat(font_, formatFont_);
     textFormat_ = format;
-    WriteLog("%s:%d:Text fontSize = %f", kSourceName, __LINE__, static_cast<double>(size));
+    formatFont_ = font_;
+    formatSize_ = size;
+    if (newFont) WriteLog("%s:%d:Text fontSize = %f", kSourceName, __LINE__, static_cast<double>(size));
     return S_OK;
 }
 

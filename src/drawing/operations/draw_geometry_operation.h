@@ -99,6 +99,9 @@ private:
     QString pastedPath_;
     ComPtr<Platform::TextFormat> textFormat_;
     FontRecord font_ {};
+    // The font and size (pixels) textFormat_ was made for.
+    FontRecord formatFont_ {};
+    float formatSize_ = 0;
     Point arrowBase_ {};
     Point arrowTip_ {};
     int fileTarget_ = 0;

@@ -80,22 +80,26 @@ HRESULT DrawDevice::AddOffsetCopyPoints(IDrawGeometryOperation *operation)
     return operation->AddPoint(canvasTarget_.Get(), last.x + kCopyOffset, last.y + kCopyOffset);
 }
 
-HRESULT DrawDevice::PlaceSelectionCopy()
+HRESULT DrawDevice::WriteSelectionPicture(QString *path)
 {
-    // The folder comes first: without it nothing is added.
-    const QString path = SelectionImagePath(QDateTime::currentDateTime());
-    if (path.isEmpty()) {
+    *path = SelectionImagePath(QDateTime::currentDateTime());
+    if (path->isEmpty()) {
         WriteLog("%s:%d:no working folder for the selection picture", kSourceName, __LINE__);
         return E_FAIL;
     }
     if (fileSelectionBitmap_) {
-        const HRESULT written = Platform::WriteImageFile(path, fileSelectionBitmap_->Image());
+        const HRESULT written = Platform::WriteImageFile(*path, fileSelectionBitmap_->Image());
         if (FAILED(written)) {
             WriteLog("%s:%d:selection picture not written Result = %x", kSourceName, __LINE__,
                 static_cast<unsigned>(written));
             return written;
         }
     }
+    return S_OK;
+}
+
+HRESULT DrawDevice::PlaceSelectionCopy(const QString &path)
+{
     ComPtr<IImageOperation> created;
     HRESULT hr = CreateDrawGeometryOperation(&created);
     if (FAILED(hr)) return hr;
@@ -113,6 +117,12 @@ HRESULT DrawDevice::PlaceSelectionCopy()
     pasted->GetHandles(&currentHandles_);
     pasted->GetPoints(&currentPoints_);
     return S_OK;
+}
+
+void DrawDevice::KeepSelection()
+{
+    tools_.effectiveTool = tools_.selectedTool;
+    tools_.interaction = currentOperation_ ? 2 : 0;
 }
 
 HRESULT DrawDevice::EraseAll()
@@ -151,9 +161,14 @@ HRESULT DrawDevice::Duplicate()
     std::lock_guard lock(lock_);
     const OperationKind kind = tools_.currentKind;
     if (kind == OperationKind::Selection) {
+        QString path;
+        HRESULT hr = WriteSelectionPicture(&path);
+        if (SUCCEEDED(hr)) hr = PlaceSelectionCopy(path);
+        if (FAILED(hr)) {
+            KeepSelection();
+            return hr;
+        }
         cutCount_ = 1;
-        const HRESULT hr = PlaceSelectionCopy();
-        if (FAILED(hr)) return hr;
         PostEditState();
         tools_.effectiveTool = tools_.selectedTool;
         tools_.interaction = screenSelectionBitmap_ ? 2 : 0;
@@ -189,9 +204,14 @@ HRESULT DrawDevice::CutOut()
         OperationKind currentKind = OperationKind::None;
         if (const auto current = DrawingOf(currentOperation_.Get())) current->GetKind(&currentKind);
         if (cutCount_ == 0 && currentKind != OperationKind::PastedImage) {
-            // The folder is checked before the hole is made, so a failure leaves the page as it
-            // was.
-            if (WorkingFolderPath().isEmpty()) return E_FAIL;
+            // The picture is written before the hole is made, so a failure leaves the page as
+            // it was.
+            QString path;
+            const HRESULT written = WriteSelectionPicture(&path);
+            if (FAILED(written)) {
+                KeepSelection();
+                return written;
+            }
             if (currentPoints_.size() >= 2) {
                 ComPtr<IImageOperation> hole;
                 HRESULT hr = CreateDrawGeometryOperation(&hole);
@@ -205,7 +225,7 @@ HRESULT DrawDevice::CutOut()
                     canvasTarget_.Get(), currentPoints_.back().x, currentPoints_.back().y);
                 CommitOperation(hole.Get(), 1);
             }
-            const HRESULT hr = PlaceSelectionCopy();
+            const HRESULT hr = PlaceSelectionCopy(path);
             if (FAILED(hr)) return hr;
             tools_.effectiveTool = tools_.selectedTool;
             tools_.interaction = screenSelectionBitmap_ ? 2 : 0;

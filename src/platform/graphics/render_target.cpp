@@ -183,6 +183,8 @@ SizeF RenderTarget::GetSize() const
     return {pixels.width * 96.0f / dpiX_, pixels.height * 96.0f / dpiY_};
 }
 
+std::uint32_t RenderTarget::GetMaximumBitmapSize() const { return kMaxPixelSide; }
+
 HRESULT RenderTarget::Resize(SizeU pixelSize)
 {
     if (kind_ == Kind::Imaging || painter_) return kGraphicsWrongState;

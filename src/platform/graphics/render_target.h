@@ -81,6 +81,8 @@ public:
     void GetDpi(float *dpiX, float *dpiY) const;
     SizeF GetSize() const;
     SizeU GetPixelSize() const;
+    // The longest side, in pixels, of a bitmap or target this target makes or takes.
+    std::uint32_t GetMaximumBitmapSize() const;
     // Window and offscreen targets: new pixels of that size (transparent). Bitmaps taken
     // before keep the old pixels.
     HRESULT Resize(SizeU pixelSize);

@@ -5,6 +5,7 @@
 
 #include "ui/size_dialog/drawing_size_dialog.h"
 #include "platform/dialogs/file_dialog.h"
+#include "platform/paths/working_folder.h"
 #include "platform/window/window_api.h"
 #include "settings/setting_names.h"
 #include "settings/settings_store.h"
@@ -109,11 +110,13 @@ HRESULT WindowPreview::OnCommand(WPARAM wParam, LPARAM lParam)
         break;
     case PreviewCommand::kCutOut:
         device.SetTool(10);
-        device.CutOut();
+        // A selection picture that cannot be written leaves the page as it was; the device
+        // logged why, the tip tells where.
+        if (FAILED(device.CutOut())) ReportNotSaved(WorkingFolderPath());
         break;
     case PreviewCommand::kDuplicate:
         device.SetTool(11);
-        device.Duplicate();
+        if (FAILED(device.Duplicate())) ReportNotSaved(WorkingFolderPath());
         break;
     case PreviewCommand::kEndOperation:
         device.EndOperation();
@@ -235,7 +238,7 @@ HRESULT WindowPreview::OpenFile()
     const qsizetype dot = path.lastIndexOf(u'.');
     const QString extension = dot < 0 ? QString() : path.mid(dot).toLower();
     HRESULT hr = S_OK;
-    bool unreadablePicture = false;
+    QString title = QStringLiteral("Open file");
     if (!IsVideoExtension(extension)) {
         if (current_) {
             current_->PostNotify(kNotifyStillImage, 0);
@@ -243,7 +246,8 @@ HRESULT WindowPreview::OpenFile()
             hr = current_->Device().SetBackgroundImage(path);
             current_->Device().SetFormatReady(0);
             if (FAILED(hr)) {
-                unreadablePicture = true;
+                title = hr == kPictureTooLarge ? QStringLiteral("Picture too large")
+                                               : QStringLiteral("Picture not opened");
                 WriteLog("%s:%d:picture %s not opened hr = %x", kUnit, __LINE__, qUtf8Printable(path),
                          static_cast<unsigned>(hr));
             }
@@ -254,9 +258,9 @@ HRESULT WindowPreview::OpenFile()
         hr = E_NOTIMPL;
     }
     if (current_) {
-        // A picture that could not be read is told instead of reported as opened.
-        current_->ShowTip(unreadablePicture ? QStringLiteral("Picture not opened") : QStringLiteral("Open file"),
-                          QFileInfo(path).fileName(), QStringLiteral("button_openfile.png"), kOpenFileTipId);
+        // A picture that could not be read, or has no canvas, is told instead of reported as
+        // opened.
+        current_->ShowTip(title, QFileInfo(path).fileName(), QStringLiteral("button_openfile.png"), kOpenFileTipId);
     }
     return hr;
 }

@@ -1,6 +1,10 @@
 // Sizes, scales and pointer mapping of the draw device.
 #include "device_test_support.h"
 
+#include <QDeadlineTimer>
+#include <algorithm>
+#include <chrono>
+
 #include "drawing/device/device_sizes.h"
 
 namespace Zivi::Testing {
@@ -73,6 +77,27 @@ TEST(DeviceSizes, RefusedTargetShrinksTheCanvasStepByStep)
     }
 }
 
+TEST(DeviceSizes, ACanvasFitsWhileNeitherSideIsLongerThanTheLimit)
+{
+    struct Case { std::uint32_t videoWidth, videoHeight, configuredWidth, configuredHeight; bool fits; };
+    const Case cases[] = {
+        {1920, 1080, 1920, 1080, true},
+        // 16 times taller than wide: 20480 high even at the fallback width.
+        {500, 8000, kFallbackCanvasWidth, kFallbackCanvasHeight, false},
+        // 12 times: too tall at 1920 (23040), within the limit at the fallback width (15360).
+        {500, 6000, 1920, 1080, false},
+        {500, 6000, kFallbackCanvasWidth, kFallbackCanvasHeight, true},
+        // Exactly the limit fits; one more pixel does not.
+        {1280, 16384, kFallbackCanvasWidth, kFallbackCanvasHeight, true},
+        {1280, 16385, kFallbackCanvasWidth, kFallbackCanvasHeight, false},
+        // Without a video size the configured height is the canvas height.
+        {0, 0, 1920, 1080, true},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(CanvasFits(c.videoWidth, c.videoHeight, c.configuredWidth, c.configuredHeight, 16384), c.fits)
+            << c.videoWidth << "x" << c.videoHeight << " at " << c.configuredWidth;
+}
+
 using DrawDeviceSizes = DeviceFixture;
 
 TEST_F(DrawDeviceSizes, WideWindowMapsItsRightEdgeToTheCanvasEdge)
@@ -120,6 +145,33 @@ TEST_F(DrawDeviceSizes, ATargetTooLargeForTheDeviceShrinksTheCanvas)
     EXPECT_EQ(device->OnResize(), S_OK);
     EXPECT_EQ(device->CanvasWidth(), 1280u);
     EXPECT_EQ(device->CanvasHeight(), 720u);
+}
+
+TEST_F(DrawDeviceSizes, AVideoWithNoPossibleCanvasIsTriedOnceAtTheFallbackSizeAndToldOnce)
+{
+    MakeDevice({900, 500});
+    const auto logLines = [this] {
+        const std::string log = folders.ReadLog();
+        return std::count(log.begin(), log.end(), '\n');
+    };
+    const auto before = logLines();
+    // 16 times taller than wide: no canvas of that shape can be made, not even at the
+    // fallback size, which is tried on the pending reset's thread.
+    EXPECT_EQ(device->SetFrameSize(500, 8000), S_OK);
+    QDeadlineTimer deadline(5000);
+    while (notes.Values(kNotifyStatusNotice).empty() && !deadline.hasExpired())
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_FALSE(notes.Values(kNotifyStatusNotice).empty()) << "no tip after the fallback size failed";
+    EXPECT_EQ(device->Notice().text.toStdString(), "Picture too large\n500 × 8000");
+    const auto told = logLines();
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_EQ(logLines(), told) << "the log still grows: the reset is retried on and on";
+    EXPECT_LE(told - before, 6);
+
+    // A size that can be had brings the canvas back, at the fallback size the device now keeps.
+    EXPECT_EQ(device->SetFrameSize(1920, 1080), S_OK);
+    EXPECT_EQ(device->CanvasWidth(), kFallbackCanvasWidth);
+    EXPECT_EQ(device->CanvasHeight(), kFallbackCanvasHeight);
 }
 
 TEST_F(DrawDeviceSizes, AResetAskedForDuringAResetRunsOnceMoreOnAnotherThread)

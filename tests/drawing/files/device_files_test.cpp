@@ -6,6 +6,9 @@
 #include <QFile>
 #include <QImageReader>
 #include <QTemporaryDir>
+#include <algorithm>
+#include <chrono>
+#include <thread>
 #include <unistd.h>
 
 #include "platform/paths/dated_file_names.h"
@@ -41,6 +44,15 @@ protected:
     {
         EXPECT_EQ(device->TakeSnapshot(out.path(), 0), S_OK);
         return Read(device->LastSnapshotPath());
+    }
+    // A picture file of one colour in the output folder; its path.
+    QString SavePicture(const QString &name, int width, int height, QRgb colour) const
+    {
+        QImage picture(width, height, QImage::Format_RGB32);
+        picture.fill(colour);
+        const QString path = Path(name);
+        EXPECT_TRUE(picture.save(path));
+        return path;
     }
     QStringList FilesWritten() const { return QDir(out.path()).entryList(QDir::Files | QDir::Hidden); }
 
@@ -250,10 +262,7 @@ TEST_F(DeviceFiles, ImportedPicturesShrinkToFitAndKeepSmallSizes)
 TEST_F(DeviceFiles, BackgroundPictureSizesTheBoardAndIsTheSnapshotPicture)
 {
     ASSERT_EQ(DrawPicture(*device, QuadrantPicture(192, 108)), S_OK);
-    QImage picture(320, 240, QImage::Format_RGB32);
-    picture.fill(qRgb(0, 128, 255));
-    const QString path = Path(QStringLiteral("board.png"));
-    ASSERT_TRUE(picture.save(path));
+    const QString path = SavePicture(QStringLiteral("board.png"), 320, 240, qRgb(0, 128, 255));
     ASSERT_EQ(device->SetBackgroundImage(path), S_OK);
     EXPECT_EQ(device->VideoWidth(), 320u);
     EXPECT_EQ(device->CanvasHeight(), 1440u);
@@ -261,6 +270,46 @@ TEST_F(DeviceFiles, BackgroundPictureSizesTheBoardAndIsTheSnapshotPicture)
     const QImage shot = Snapshot();
     ASSERT_EQ(shot.size(), QSize(320, 240));
     EXPECT_TRUE(Near(shot.pixel(20, 20), qRgb(0, 128, 255))); // not the older camera frame
+}
+
+TEST_F(DeviceFiles, APictureNoCanvasCanHoldIsRefusedAndTheBoardStaysAsItWas)
+{
+    ASSERT_EQ(DrawPicture(*device, QuadrantPicture(192, 108)), S_OK);
+    Commit({100, 100}, {500, 400}, kMagenta);
+    const QString path = SavePicture(QStringLiteral("tall.png"), 500, 8000, qRgb(0, 128, 255));
+    const std::string logged = folders.ReadLog();
+
+    EXPECT_EQ(device->SetBackgroundImage(path), kPictureTooLarge);
+    EXPECT_EQ(device->VideoWidth(), 192u);
+    EXPECT_EQ(device->VideoHeight(), 108u);
+    EXPECT_EQ(device->CanvasWidth(), 1920u);
+    EXPECT_EQ(device->CanvasHeight(), 1080u);
+    const QImage shot = Snapshot();
+    ASSERT_EQ(shot.size(), QSize(192, 108));
+    EXPECT_TRUE(Near(shot.pixel(150, 20), qRgb(0, 255, 0))); // the camera picture, not the refused one
+    EXPECT_TRUE(Near(shot.pixel(30, 25), qRgb(255, 0, 255)));
+    // One line says why; nothing goes on in the background.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const std::string log = folders.ReadLog();
+    ASSERT_TRUE(log.starts_with(logged));
+    EXPECT_EQ(std::count(log.begin() + static_cast<std::ptrdiff_t>(logged.size()), log.end(), '\n'), 1)
+        << log.substr(logged.size(), 2000);
+    // Should the device have taken the picture after all, this ends the resets it runs.
+    device->SetFrameSize(192, 108);
+}
+
+TEST_F(DeviceFiles, APictureOnlyTheFallbackCanvasCanHoldGetsItBeforeTheCallReturns)
+{
+    // 12 times taller than wide: a 1920-wide canvas would be 23040 high, a 1280-wide one 15360.
+    const QString path = SavePicture(QStringLiteral("tall.png"), 100, 1200, qRgb(0, 128, 255));
+    ASSERT_EQ(device->SetBackgroundImage(path), S_OK);
+    EXPECT_EQ(device->CanvasWidth(), 1280u);
+    EXPECT_EQ(device->CanvasHeight(), 15360u);
+    // The picture is on the page for snapshots too.
+    const QImage shot = Snapshot();
+    ASSERT_EQ(shot.size(), QSize(100, 1200));
+    EXPECT_TRUE(Near(shot.pixel(50, 600), qRgb(0, 128, 255)));
+    EXPECT_EQ(folders.ReadLog().find("CreateCompatibleRenderTarget"), std::string::npos);
 }
 
 TEST_F(DeviceFiles, RecordingCompositeHoldsFrameAndDrawingAtTheRecordingSize)

@@ -1,7 +1,9 @@
 // Selections, duplicate, cut out, erase all, page carry-over and the text box on a device.
 #include <QDir>
 #include <QFileInfo>
+#include <QTemporaryDir>
 
+#include "platform/paths/working_folder.h"
 #include "platform/window/messages.h"
 #include "tool_test_support.h"
 
@@ -131,6 +133,58 @@ namespace {
             qAlpha(Annotation().pixel(static_cast<int>(inside.x), static_cast<int>(inside.y))), 0);
     }
 
+    TEST_F(ToolEditing, ACopyWhosePictureCannotBeWrittenLeavesPageAndToolAsTheyWere)
+    {
+        const struct {
+            const char *name;
+            int tool;
+            HRESULT (DrawDevice::*action)();
+            // Picking the duplicate tool already commits the selection; the cut out keeps it
+            // to be moved or cut again.
+            int interaction;
+        } cases[] = {
+            { "cut out", 10, &DrawDevice::CutOut, 2 },
+            { "duplicate", 11, &DrawDevice::Duplicate, 0 },
+        };
+        const QString folder = WorkingFolderPath();
+        ASSERT_FALSE(folder.isEmpty());
+        const QString blocker = folder.chopped(1);
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(blocker).path()));
+        for (const auto &c : cases) {
+            MakeDevice({ 960, 540 });
+            PaintQuadrants();
+            Drag({ 150, 150 }, { 350, 300 });
+            const Platform::Point2F inside = Canvas(250, 200);
+            device->SetTool(c.tool);
+            const int committed = device->CommittedCount();
+            const OperationKind kind = CurrentKind();
+            // The working folder cannot be made: a plain file has its name.
+            ASSERT_TRUE(QDir(blocker).removeRecursively());
+            QFile file(blocker);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.close();
+            const std::size_t logged = folders.ReadLog().size();
+
+            EXPECT_TRUE(FAILED(((*device).*c.action)())) << c.name;
+            device->Present();
+            EXPECT_EQ(device->CommittedCount(), committed) << c.name;
+            EXPECT_EQ(CurrentKind(), kind) << c.name;
+            EXPECT_EQ(device->CutCount(), 0) << c.name;
+            EXPECT_EQ(device->GetToolState().effectiveTool, 9) << c.name;
+            EXPECT_EQ(device->GetToolState().interaction, c.interaction) << c.name;
+            EXPECT_EQ(qAlpha(Annotation().pixel(static_cast<int>(inside.x), static_cast<int>(inside.y))), 255)
+                << c.name;
+            EXPECT_NE(folders.ReadLog().find("selection picture", logged), std::string::npos) << c.name;
+
+            // Once the folder can be made again the same selection is copied.
+            ASSERT_TRUE(QFile::remove(blocker));
+            device->SetTool(c.tool);
+            EXPECT_EQ(((*device).*c.action)(), S_OK) << c.name;
+            EXPECT_EQ(CurrentKind(), OperationKind::PastedImage) << c.name;
+            EXPECT_EQ(device->CutCount(), 1) << c.name;
+        }
+    }
+
     TEST_F(ToolEditing, CutOutOfAShapeDeletesItWithoutCommitting)
     {
         device->SetTool(7);
@@ -207,6 +261,72 @@ namespace {
         device->OnKeyDown(VK_BACK);
         device->Editor()->GetText(&text);
         EXPECT_TRUE(text.isEmpty());
+    }
+
+    TEST_F(ToolEditing, ExportingATextBoxBeingEditedWritesItsText)
+    {
+        const QTemporaryDir out;
+        const QString path = out.filePath(QStringLiteral("text.png"));
+        device->SetLineColor(0, 0, 0, 1);
+        device->SetTool(8);
+        Drag({ 100, 100 }, { 500, 300 });
+        ASSERT_TRUE(device->TextBoxHasKeyboard());
+        for (char16_t c : std::u16string(u"WWWW"))
+            device->OnChar(c);
+        ASSERT_EQ(device->ExportDrawing(path), S_OK);
+
+        const QImage image = QImage(path).convertToFormat(QImage::Format_ARGB32);
+        ASSERT_FALSE(image.isNull());
+        // The text starts at the box's top left corner and runs along its first line.
+        int dark = 0;
+        QRect inked;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QRgb p = image.pixel(x, y);
+                if (qAlpha(p) < 200 || qRed(p) > 60 || qGreen(p) > 60 || qBlue(p) > 60) continue;
+                ++dark;
+                inked |= QRect(x, y, 1, 1);
+            }
+        EXPECT_GT(dark, 200);
+        EXPECT_LT(inked.left(), image.width() / 8);
+        EXPECT_LT(inked.top(), image.height() / 4);
+        EXPECT_LT(inked.bottom(), image.height() / 2);
+    }
+
+    TEST_F(ToolEditing, MovingATextBoxLogsItsFontOnceAndNothingPerMove)
+    {
+        const auto fontLines = [this] {
+            const std::string log = folders.ReadLog();
+            int count = 0;
+            for (std::size_t at = log.find("Text fontSize"); at != std::string::npos;
+                 at = log.find("Text fontSize", at + 1))
+                ++count;
+            return count;
+        };
+        device->SetTool(8);
+        Drag({ 100, 100 }, { 500, 300 }, 20);
+        device->OnChar(u'A');
+        const int made = fontLines();
+        EXPECT_GE(made, 1);
+        EXPECT_LE(made, 3); // not one per step of the drag that drew the box
+
+        const auto start = CurrentPoints();
+        device->MouseDown(200, 100); // on the frame, between two handles: the box moves
+        ASSERT_EQ(device->GetToolState().interaction, 1);
+        const std::size_t before = folders.ReadLog().size();
+        for (int i = 1; i <= 20; ++i)
+            device->MouseMove(200.0f + 5.0f * i, 100.0f + 3.0f * i);
+        device->MouseUp(300, 160);
+        EXPECT_EQ(folders.ReadLog().size(), before) << "the log grew while the box moved";
+        const auto moved = CurrentPoints();
+        ASSERT_FALSE(moved.empty());
+        EXPECT_GT(moved.front().x, start.front().x + 50); // the drag did move it
+
+        // Another font is an event of its own: it is logged.
+        FontRecord font = device->TextFont();
+        font.size += 12;
+        device->SetTextFont(font);
+        EXPECT_GT(fontLines(), made);
     }
 
 } // namespace

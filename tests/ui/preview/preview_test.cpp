@@ -11,10 +11,12 @@
 #include <QImage>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QPointingDevice>
 #include <QPushButton>
 #include <QTimer>
 
+#include "platform/paths/working_folder.h"
 #include "platform/stylus/himetric.h"
 #include "platform/stylus/tablet_registry.h"
 #include "private_folders.h"
@@ -88,6 +90,25 @@ protected:
             if (c.command == 144 && c.value == 6 && c.lParam)
                 tips.push_back(reinterpret_cast<const StatusNotice *>(c.lParam)->text);
         return tips;
+    }
+
+    // A white picture of the size in the test's home; its path.
+    QString SaveWhitePicture(const QString &name, int width, int height)
+    {
+        const QString path = folders.Root() + QLatin1Char('/') + name;
+        QImage image(width, height, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        EXPECT_TRUE(image.save(path, "PNG"));
+        return path;
+    }
+
+    // Opens the file through the open-file command; the tips it gave.
+    std::vector<QString> OpenFileTips(const QString &path)
+    {
+        recorder->commands.clear();
+        AnswerFileDialog(path);
+        Command(PreviewCommand::kOpenFile);
+        return Tips();
     }
 
     // The documents folder (the default of the picture folders) lives in the test's home.
@@ -394,21 +415,15 @@ TEST_F(PreviewTest, ImportedPictureBecomesTheCurrentOperationAndItsFolderIsKept)
 
 TEST_F(PreviewTest, AnOpenedPictureBecomesThePageBackgroundWithATip)
 {
-    const QString picture = folders.Root() + QStringLiteral("/page.PNG");
-    QImage image(800, 600, QImage::Format_RGB32);
-    image.fill(Qt::white);
-    ASSERT_TRUE(image.save(picture, "PNG"));
+    const QString picture = SaveWhitePicture(QStringLiteral("page.PNG"), 800, 600);
     SetText(QStringLiteral("Open file"), QStringLiteral("Open file"));
 
     ComPtr<WindowPreview> pane = MakePane();
     pane->SetMode(kModePlayback);
-    recorder->commands.clear();
-    AnswerFileDialog(picture);
-    Command(PreviewCommand::kOpenFile);
+    const std::vector<QString> tips = OpenFileTips(picture);
     DrawDevice &page = pane->PlaybackSource()->Device();
     EXPECT_EQ(page.VideoWidth(), 800u);
     EXPECT_EQ(page.VideoHeight(), 600u);
-    const std::vector<QString> tips = Tips();
     ASSERT_FALSE(tips.empty());
     EXPECT_EQ(tips.back(), QStringLiteral("Open file\npage.PNG"));
     EXPECT_TRUE(std::any_of(recorder->commands.begin(), recorder->commands.end(),
@@ -426,12 +441,54 @@ TEST_F(PreviewTest, APictureThatCannotBeReadIsToldAsNotOpened)
 
     ComPtr<WindowPreview> pane = MakePane();
     pane->SetMode(kModeDrawing);
-    recorder->commands.clear();
-    AnswerFileDialog(picture);
-    Command(PreviewCommand::kOpenFile);
-    const std::vector<QString> tips = Tips();
+    const std::vector<QString> tips = OpenFileTips(picture);
     ASSERT_FALSE(tips.empty());
     EXPECT_EQ(tips.back(), QStringLiteral("Picture not opened\nbroken.png"));
+}
+
+TEST_F(PreviewTest, APictureNoCanvasCanHoldIsToldAsTooLargeAndTheBoardStays)
+{
+    const QString picture = SaveWhitePicture(QStringLiteral("tall.png"), 500, 8000);
+    SetText(QStringLiteral("Picture too large"), QStringLiteral("Picture too large"));
+
+    ComPtr<WindowPreview> pane = MakePane();
+    pane->SetMode(kModeDrawing);
+    DrawDevice &board = pane->BoardSource()->Device();
+    const std::uint32_t width = board.VideoWidth();
+    const std::uint32_t height = board.VideoHeight();
+    const std::vector<QString> tips = OpenFileTips(picture);
+    ASSERT_FALSE(tips.empty());
+    EXPECT_EQ(tips.back(), QStringLiteral("Picture too large\ntall.png"));
+    EXPECT_EQ(board.VideoWidth(), width);
+    EXPECT_EQ(board.VideoHeight(), height);
+}
+
+TEST_F(PreviewTest, ACutOutWhosePictureCannotBeWrittenIsToldAndChangesNothing)
+{
+    SetText(QStringLiteral("Picture not saved"), QStringLiteral("Picture not saved"));
+    ComPtr<WindowPreview> pane = MakePane();
+    pane->SetMode(kModeDrawing);
+    Command(72); // the selection tool (9)
+    DrawDevice &board = pane->BoardSource()->Device();
+    ASSERT_EQ(board.GetToolState().selectedTool, 9);
+    board.MouseDown(100, 100);
+    board.MouseMove(300, 200);
+    board.MouseUp(300, 200);
+    // The working folder cannot be made: a plain file has its name.
+    const QString folder = WorkingFolderPath();
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(folder.chopped(1)).path()));
+    QDir(folder).removeRecursively();
+    QFile blocker(folder.chopped(1));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+
+    recorder->commands.clear();
+    Command(PreviewCommand::kCutOut);
+    const std::vector<QString> tips = Tips();
+    ASSERT_FALSE(tips.empty());
+    EXPECT_EQ(tips.back(), QStringLiteral("Picture not saved\n") + folder);
+    EXPECT_EQ(board.CommittedCount(), 0);
+    EXPECT_EQ(board.GetToolState().effectiveTool, 9);
 }
 
 // A pen of the test's own, known to the tablet registry as input from it would be.
