@@ -152,6 +152,51 @@ GstBusSyncReply OnSyncMessage(GstBus *, GstMessage *message, gpointer data)
     return GST_BUS_PASS;
 }
 
+// A PulseAudio source removed from the server does not fail the streams recording it: the
+// server moves them to another source and the element reports its new "current-device".
+// A move away from the source asked for (or, for an element left at the default source,
+// from the first one it reported) is posted as the element's error, as a lost device.
+struct SourceWatch {
+    std::mutex lock;
+    std::string first;
+};
+
+void OnCurrentDevice(GObject *element, GParamSpec *, gpointer data)
+{
+    auto *watch = static_cast<SourceWatch *>(data);
+    gchar *asked = nullptr;
+    gchar *current = nullptr;
+    g_object_get(element, "device", &asked, "current-device", &current, nullptr);
+    bool moved = false;
+    {
+        std::lock_guard guard(watch->lock);
+        if (watch->first.empty() && current) watch->first = current;
+        const char *own = asked && *asked ? asked : watch->first.c_str();
+        moved = current && *current && g_strcmp0(current, own) != 0;
+    }
+    if (moved) {
+        GError *error = g_error_new(GST_RESOURCE_ERROR, GST_RESOURCE_ERROR_NOT_FOUND,
+            "the source %s is gone (the server moved the recording to %s)",
+            asked && *asked ? asked : "", current);
+        gst_element_post_message(GST_ELEMENT(element),
+            gst_message_new_error(GST_OBJECT(element), error, nullptr));
+        g_error_free(error);
+    }
+    g_free(asked);
+    g_free(current);
+}
+
+void WatchSourceMoves(GstElement *source)
+{
+    GObjectClass *klass = G_OBJECT_GET_CLASS(source);
+    if (!g_object_class_find_property(klass, "current-device")
+        || !g_object_class_find_property(klass, "device"))
+        return;
+    g_signal_connect_data(source, "notify::current-device", G_CALLBACK(OnCurrentDevice),
+        new SourceWatch, [](gpointer data, GClosure *) { delete static_cast<SourceWatch *>(data); },
+        static_cast<GConnectFlags>(0));
+}
+
 } // namespace
 
 struct MicrophoneCapture::Impl : std::enable_shared_from_this<MicrophoneCapture::Impl> {
@@ -194,6 +239,7 @@ HRESULT MicrophoneCapture::Impl::StartLocked(
         Zivi::WriteLog("Microphone: the source or the capture elements cannot be made");
         return E_FAIL;
     }
+    WatchSourceMoves(source);
     pipeline = gst_pipeline_new("microphone");
     gst_bin_add_many(GST_BIN(pipeline), source, filter, sink, nullptr);
     GstClock *clock = gst_system_clock_obtain();
