@@ -19,8 +19,8 @@ PrivatePulseAudio::PrivatePulseAudio()
     if (!root_.isValid()) return;
     const QString root = root_.path();
     QDir(root).mkpath(QStringLiteral("run/pulse"));
-    QFile::setPermissions(root + QStringLiteral("/run"),
-        QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QFile::setPermissions(
+        root + QStringLiteral("/run"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     const QString clientConfig = root + QStringLiteral("/client.conf");
     QFile config(clientConfig);
     if (!config.open(QIODevice::WriteOnly)) return;

@@ -46,8 +46,8 @@ void AudioEnumerator::OnChange(
         Notify(static_cast<int>(endpoints_.size()) - 1, kAudioEndpointAdded);
         return;
     }
-    const auto found = std::find_if(endpoints_.begin(), endpoints_.end(),
-        [&](const std::unique_ptr<AudioEndpoint> &endpoint) {
+    const auto found = std::find_if(
+        endpoints_.begin(), endpoints_.end(), [&](const std::unique_ptr<AudioEndpoint> &endpoint) {
             return endpoint->GetEndpointId() == microphone->id;
         });
     if (found == endpoints_.end()) return;

@@ -45,7 +45,8 @@ public:
 
 private:
     void FillOnce();
-    void OnChange(Platform::MicrophoneChange change, const Platform::MicrophoneDevicePtr &microphone);
+    void OnChange(
+        Platform::MicrophoneChange change, const Platform::MicrophoneDevicePtr &microphone);
     void Notify(int index, int change);
 
     Platform::MicrophoneList &microphones_;

@@ -178,8 +178,8 @@ void OnCurrentDevice(GObject *element, GParamSpec *, gpointer data)
         GError *error = g_error_new(GST_RESOURCE_ERROR, GST_RESOURCE_ERROR_NOT_FOUND,
             "the source %s is gone (the server moved the recording to %s)",
             asked && *asked ? asked : "", current);
-        gst_element_post_message(GST_ELEMENT(element),
-            gst_message_new_error(GST_OBJECT(element), error, nullptr));
+        gst_element_post_message(
+            GST_ELEMENT(element), gst_message_new_error(GST_OBJECT(element), error, nullptr));
         g_error_free(error);
     }
     g_free(asked);
@@ -192,8 +192,9 @@ void WatchSourceMoves(GstElement *source)
     if (!g_object_class_find_property(klass, "current-device")
         || !g_object_class_find_property(klass, "device"))
         return;
-    g_signal_connect_data(source, "notify::current-device", G_CALLBACK(OnCurrentDevice),
-        new SourceWatch, [](gpointer data, GClosure *) { delete static_cast<SourceWatch *>(data); },
+    g_signal_connect_data(
+        source, "notify::current-device", G_CALLBACK(OnCurrentDevice), new SourceWatch,
+        [](gpointer data, GClosure *) { delete static_cast<SourceWatch *>(data); },
         static_cast<GConnectFlags>(0));
 }
 
@@ -211,7 +212,8 @@ struct MicrophoneCapture::Impl : std::enable_shared_from_this<MicrophoneCapture:
     std::mutex handlersLock;
     ErrorHandler errorHandler;
 
-    HRESULT StartLocked(const SourceFactory &factory, const std::optional<MicrophoneFormat> &format);
+    HRESULT StartLocked(
+        const SourceFactory &factory, const std::optional<MicrophoneFormat> &format);
     void StopLocked();
     void OnBusMessage(GstBus *from, GstMessage *message);
 
@@ -250,15 +252,15 @@ HRESULT MicrophoneCapture::Impl::StartLocked(
     g_object_set(filter, "caps", caps, nullptr);
     gst_caps_unref(caps);
     // Every buffer is taken as it comes and none is dropped: a recording needs them all.
-    g_object_set(sink, "emit-signals", FALSE, "sync", FALSE, "max-buffers", guint(0), "drop",
-        FALSE, nullptr);
+    g_object_set(sink, "emit-signals", FALSE, "sync", FALSE, "max-buffers", guint(0), "drop", FALSE,
+        nullptr);
     GstAppSinkCallbacks callbacks {};
     callbacks.new_sample = OnNewSample;
     gst_app_sink_set_callbacks(
         GST_APP_SINK(sink), &callbacks, new StreamRef(stream), ReleaseStreamRef);
     GstPad *pad = gst_element_get_static_pad(sink, "sink");
-    gst_pad_add_probe(pad, GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM, OnSinkEvent,
-        new StreamRef(stream), ReleaseStreamRef);
+    gst_pad_add_probe(pad, GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM, OnSinkEvent, new StreamRef(stream),
+        ReleaseStreamRef);
     gst_object_unref(pad);
 
     bus = gst_element_get_bus(pipeline);
@@ -326,7 +328,10 @@ void MicrophoneCapture::Impl::OnBusMessage(GstBus *from, GstMessage *message)
     if (report) report(reason);
 }
 
-MicrophoneCapture::MicrophoneCapture() : impl_(std::make_shared<Impl>()) {}
+MicrophoneCapture::MicrophoneCapture()
+    : impl_(std::make_shared<Impl>())
+{
+}
 
 MicrophoneCapture::~MicrophoneCapture()
 {
@@ -346,7 +351,8 @@ void MicrophoneCapture::SetErrorHandler(ErrorHandler handler)
     impl_->errorHandler = std::move(handler);
 }
 
-HRESULT MicrophoneCapture::Start(const SourceFactory &source, std::optional<MicrophoneFormat> format)
+HRESULT MicrophoneCapture::Start(
+    const SourceFactory &source, std::optional<MicrophoneFormat> format)
 {
     std::lock_guard guard(impl_->lock);
     return impl_->StartLocked(source, format);

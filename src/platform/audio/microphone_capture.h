@@ -51,7 +51,8 @@ class MicrophoneCapture {
 public:
     // Makes a new, floating source element (as gst_device_create_element does).
     using SourceFactory = std::function<GstElement *()>;
-    // Called on the streaming thread. It must not call this capture's operations.
+    // Called on the streaming thread. It must not call this capture's operations, and
+    // whoever stops the capture or clears the handler must not hold a lock it takes.
     using SampleHandler = std::function<void(const MicrophoneSamples &samples)>;
     // Called on the default main context's thread with the reason; the handler may stop,
     // restart or destroy the capture.

@@ -26,12 +26,14 @@ std::vector<int> IntValues(const GstStructure *structure, const char *field)
 std::vector<QString> StringValues(const GstStructure *structure, const char *field)
 {
     const GValue *value = gst_structure_get_value(structure, field);
-    if (value && G_VALUE_HOLDS_STRING(value)) return { QString::fromUtf8(g_value_get_string(value)) };
+    if (value && G_VALUE_HOLDS_STRING(value))
+        return { QString::fromUtf8(g_value_get_string(value)) };
     std::vector<QString> values;
     if (value && GST_VALUE_HOLDS_LIST(value)) {
         for (guint i = 0; i < gst_value_list_get_size(value); ++i) {
             const GValue *item = gst_value_list_get_value(value, i);
-            if (G_VALUE_HOLDS_STRING(item)) values.push_back(QString::fromUtf8(g_value_get_string(item)));
+            if (G_VALUE_HOLDS_STRING(item))
+                values.push_back(QString::fromUtf8(g_value_get_string(item)));
         }
     }
     return values;
@@ -46,8 +48,8 @@ std::vector<MicrophoneFormat> Subtypes(const GstStructure *structure)
         for (const QString &name : StringValues(structure, "format")) {
             MicrophoneFormat format;
             format.subtype = name;
-            const GstAudioFormatInfo *info
-                = gst_audio_format_get_info(gst_audio_format_from_string(name.toUtf8().constData()));
+            const GstAudioFormatInfo *info = gst_audio_format_get_info(
+                gst_audio_format_from_string(name.toUtf8().constData()));
             if (info && info->format != GST_AUDIO_FORMAT_UNKNOWN) {
                 format.bits = GST_AUDIO_FORMAT_INFO_DEPTH(info);
                 format.isFloat = GST_AUDIO_FORMAT_INFO_IS_FLOAT(info);
@@ -62,7 +64,8 @@ std::vector<MicrophoneFormat> Subtypes(const GstStructure *structure)
         int layer = 0;
         gst_structure_get_int(structure, "mpegversion", &version);
         gst_structure_get_int(structure, "layer", &layer);
-        format.subtype = version == 1 && layer == 3 ? QStringLiteral("MP3") : QStringLiteral("MPEG");
+        format.subtype
+            = version == 1 && layer == 3 ? QStringLiteral("MP3") : QStringLiteral("MPEG");
     } else if (gst_structure_has_name(structure, "audio/x-wma")
         && gst_structure_get_int(structure, "wmaversion", &version) && version == 2) {
         format.subtype = QStringLiteral("WMAudioV8");

@@ -13,9 +13,9 @@ constexpr char kTestMicrophoneCaps[]
 // its own gets one of them.
 GstElement *CreateSourceElement(GstDevice *, const gchar *name)
 {
-    gchar *description = g_strdup_printf(
-        "audiotestsrc is-live=true wave=sine freq=%d ! capsfilter caps=\"%s\"",
-        kTestMicrophoneFrequency, kTestMicrophoneCaps);
+    gchar *description
+        = g_strdup_printf("audiotestsrc is-live=true wave=sine freq=%d ! capsfilter caps=\"%s\"",
+            kTestMicrophoneFrequency, kTestMicrophoneCaps);
     GError *error = nullptr;
     GstElement *bin = gst_parse_bin_from_description(description, TRUE, &error);
     g_free(description);
@@ -46,9 +46,9 @@ GList *Probe(GstDeviceProvider *)
     GstStructure *properties = gst_structure_new("docuvio-test-microphone", "device.api",
         G_TYPE_STRING, "docuvio-test", "device.name", G_TYPE_STRING, kTestMicrophoneId,
         "device.class", G_TYPE_STRING, "sound", nullptr);
-    auto *device = GST_DEVICE(g_object_new(TestMicrophoneDeviceType(), "display-name",
-        kTestMicrophoneName, "caps", caps, "device-class", "Audio/Source", "properties",
-        properties, nullptr));
+    auto *device
+        = GST_DEVICE(g_object_new(TestMicrophoneDeviceType(), "display-name", kTestMicrophoneName,
+            "caps", caps, "device-class", "Audio/Source", "properties", properties, nullptr));
     gst_structure_free(properties);
     gst_caps_unref(caps);
     return g_list_append(nullptr, gst_object_ref_sink(device));
@@ -58,9 +58,8 @@ void InitProviderClass(gpointer klass, gpointer)
 {
     GstDeviceProviderClass *providerClass = GST_DEVICE_PROVIDER_CLASS(klass);
     providerClass->probe = Probe;
-    gst_device_provider_class_set_static_metadata(providerClass,
-        "Docuvio test microphone provider", "Audio/Source", "Lists the test microphone",
-        "Docuvio Pro");
+    gst_device_provider_class_set_static_metadata(providerClass, "Docuvio test microphone provider",
+        "Audio/Source", "Lists the test microphone", "Docuvio Pro");
 }
 
 GType TestMicrophoneProviderType()

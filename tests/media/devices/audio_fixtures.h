@@ -12,8 +12,8 @@
 
 namespace Zivi::audio_fixtures {
 
-inline Platform::MicrophoneDevicePtr Microphone(const QString &id, const QString &name,
-    std::vector<Platform::MicrophoneFormat> formats = {})
+inline Platform::MicrophoneDevicePtr Microphone(
+    const QString &id, const QString &name, std::vector<Platform::MicrophoneFormat> formats = {})
 {
     return std::make_shared<Platform::MicrophoneDevice>(
         Platform::MicrophoneDevice { id, name, std::move(formats), nullptr });
@@ -60,7 +60,8 @@ public:
     int id = 0;
 };
 
-inline ComPtr<RecordingAudioListenerImpl> MakeAudioListener(std::vector<AudioChange> *journal, int id = 0)
+inline ComPtr<RecordingAudioListenerImpl> MakeAudioListener(
+    std::vector<AudioChange> *journal, int id = 0)
 {
     ComPtr<RecordingAudioListenerImpl> listener;
     SharedObject<RecordingAudioListenerImpl>::CreateObject(&listener);

@@ -141,8 +141,8 @@ TEST(AudioListTest, HoldsAListenerFromAddingToRemoving)
 TEST(AudioListTest, RefusesIndicesOutsideTheListAndNullOutputs)
 {
     HandMicrophoneList list;
-    list.present = { Microphone("usb", "USB Mic",
-        { { "S16LE", 0, 0, 16, false }, { "F32LE", 0, 0, 32, true } }) };
+    list.present = { Microphone(
+        "usb", "USB Mic", { { "S16LE", 0, 0, 16, false }, { "F32LE", 0, 0, 32, true } }) };
     AudioEnumerator enumerator(list);
     AudioEndpoint *endpoint = nullptr;
     EXPECT_EQ(enumerator.GetEndpoint(0, nullptr), E_INVALIDARG);
@@ -179,12 +179,27 @@ TEST(AudioListTest, AnUnreadableSystemListStaysEmptyAndUnfollowed)
 TEST(FormatNamesTest, NamesEachSubtypeByTheTable)
 {
     const std::pair<const char *, const char *> cases[] = {
-        { "MJPG", "MJPG" }, { "BGRx", "RGB32" }, { "BGRA", "RGB32" }, { "BGR", "RGB24" },
-        { "YUY2", "YUY2" }, { "NV12", "NV12" }, { "MP3", "MP3" }, { "MPEG", "MPEG" },
-        { "U8", "PCM" }, { "S16LE", "PCM" }, { "S24LE", "PCM" }, { "S24_32LE", "PCM" },
-        { "S32LE", "PCM" }, { "WMAudioV8", "WMAudioV8" }, { "F32LE", "IEEE_FLOAT" },
-        { "F64LE", "IEEE_FLOAT" }, { "S16BE", "" }, { "F32BE", "" }, { "S8", "" },
-        { "audio/x-alaw", "" }, { "", "" },
+        { "MJPG", "MJPG" },
+        { "BGRx", "RGB32" },
+        { "BGRA", "RGB32" },
+        { "BGR", "RGB24" },
+        { "YUY2", "YUY2" },
+        { "NV12", "NV12" },
+        { "MP3", "MP3" },
+        { "MPEG", "MPEG" },
+        { "U8", "PCM" },
+        { "S16LE", "PCM" },
+        { "S24LE", "PCM" },
+        { "S24_32LE", "PCM" },
+        { "S32LE", "PCM" },
+        { "WMAudioV8", "WMAudioV8" },
+        { "F32LE", "IEEE_FLOAT" },
+        { "F64LE", "IEEE_FLOAT" },
+        { "S16BE", "" },
+        { "F32BE", "" },
+        { "S8", "" },
+        { "audio/x-alaw", "" },
+        { "", "" },
     };
     for (const auto &[subtype, name] : cases)
         EXPECT_EQ(FormatNameOf(subtype), name) << subtype;

@@ -56,8 +56,8 @@ TEST_F(AudioSoundTest, ListsTheDocumentCameraMicrophoneFirstWhateverTheOrder)
         QString camera;
         int position; // among the sources loaded, which the server lists in that order
     };
-    const Case cases[] = { { "Document Camera Microphone", 2 },
-        { "document camera microphone", 0 }, { "DocumentCamera Microphone", 1 } };
+    const Case cases[] = { { "Document Camera Microphone", 2 }, { "document camera microphone", 0 },
+        { "DocumentCamera Microphone", 1 } };
     for (const Case &c : cases) {
         QStringList others = { "USB Microphone", "Line In" };
         for (int i = 0; i < 3; ++i) {

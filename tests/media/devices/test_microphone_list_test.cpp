@@ -43,9 +43,8 @@ TEST(TestMicrophoneListTest, ListsTheTestMicrophoneFirstAndCapturesFromIt)
         bytes += samples.length;
         if (samples.format.channels != 2) stereo = false;
     });
-    ASSERT_EQ(capture.Start([&] { return microphone->CreateElement(nullptr); },
-                  entry->mediaType),
-        S_OK);
+    ASSERT_EQ(
+        capture.Start([&] { return microphone->CreateElement(nullptr); }, entry->mediaType), S_OK);
     // A quarter of a second of 16-bit stereo.
     EXPECT_TRUE(RunMainContextUntil([&] { return bytes >= 48000; }));
     capture.Stop();

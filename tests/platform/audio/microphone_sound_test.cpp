@@ -133,8 +133,8 @@ TEST_F(MicrophoneSoundTest, ListsSourcesAndTheTestMicrophoneButNoOutputsMonitor)
 {
     LoadedModule source(*pulse_, "module-null-source",
         { "source_name=deskmic", "description=\"Desk Microphone\"" });
-    LoadedModule sink(
-        *pulse_, "module-null-sink", { "sink_name=speakers", "sink_properties=device.description=Speakers" });
+    LoadedModule sink(*pulse_, "module-null-sink",
+        { "sink_name=speakers", "sink_properties=device.description=Speakers" });
     ASSERT_TRUE(source.IsLoaded() && sink.IsLoaded());
 
     MicrophoneMonitor monitor;
@@ -260,8 +260,10 @@ private:
             pollfd writable { fd_, POLLOUT, 0 };
             if (::poll(&writable, 1, 10) <= 0) continue;
             const ssize_t written = ::write(fd_, pending.data(), pending.size());
-            if (written > 0) pending.erase(pending.begin(), pending.begin() + written);
-            else ::poll(nullptr, 0, 5);
+            if (written > 0)
+                pending.erase(pending.begin(), pending.begin() + written);
+            else
+                ::poll(nullptr, 0, 5);
         }
     }
 
@@ -342,7 +344,8 @@ TEST_F(MicrophoneSoundTest, AStartWithoutASourceOrRawFormatFails)
         return element;
     };
     EXPECT_EQ(capture.Start(missing, std::nullopt), E_FAIL);
-    EXPECT_EQ(capture.Start([] { return static_cast<GstElement *>(nullptr); }, std::nullopt), E_FAIL);
+    EXPECT_EQ(
+        capture.Start([] { return static_cast<GstElement *>(nullptr); }, std::nullopt), E_FAIL);
     EXPECT_EQ(capture.Start(missing, MicrophoneFormat { "MP3", 44100, 2, 0, false }), E_INVALIDARG);
     EXPECT_FALSE(capture.IsRunning());
 }
