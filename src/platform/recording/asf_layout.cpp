@@ -10,146 +10,152 @@ namespace Platform::Asf {
 
 namespace {
 
-// File properties object: offsets of its fields from the object's start.
-constexpr std::size_t kFilePropertiesSize = 104;
-constexpr std::size_t kFileSizeField = 40;
-constexpr std::size_t kCreationDateField = 48;
-constexpr std::size_t kPacketCountField = 56;
-constexpr std::size_t kPlayDurationField = 64;
-constexpr std::size_t kSendDurationField = 72;
-constexpr std::size_t kFlagsField = 88;
-constexpr std::size_t kMinPacketSizeField = 92;
-constexpr std::size_t kMaxPacketSizeField = 96;
-// Data object: its size and its packet count.
-constexpr std::size_t kDataSizeField = 16;
-constexpr std::size_t kDataPacketCountField = 40;
+    // File properties object: offsets of its fields from the object's start.
+    constexpr std::size_t kFilePropertiesSize = 104;
+    constexpr std::size_t kFileSizeField = 40;
+    constexpr std::size_t kCreationDateField = 48;
+    constexpr std::size_t kPacketCountField = 56;
+    constexpr std::size_t kPlayDurationField = 64;
+    constexpr std::size_t kSendDurationField = 72;
+    constexpr std::size_t kFlagsField = 88;
+    constexpr std::size_t kMinPacketSizeField = 92;
+    constexpr std::size_t kMaxPacketSizeField = 96;
+    // Data object: its size and its packet count.
+    constexpr std::size_t kDataSizeField = 16;
+    constexpr std::size_t kDataPacketCountField = 40;
 
-constexpr std::size_t kBitmapInfoHeaderSize = 40;
-constexpr std::size_t kWaveFormatSize = 18;
-constexpr std::uint64_t kLargestHeader = 16u << 20;
+    constexpr std::size_t kBitmapInfoHeaderSize = 40;
+    constexpr std::size_t kWaveFormatSize = 18;
+    constexpr std::uint64_t kLargestHeader = 16u << 20;
 
-// 100-ns intervals since 1 January 1601.
-std::uint64_t FileTimeNow()
-{
-    const auto sinceEpoch = std::chrono::system_clock::now().time_since_epoch();
-    const auto ticks = std::chrono::duration_cast<std::chrono::nanoseconds>(sinceEpoch).count() / 100;
-    return static_cast<std::uint64_t>(ticks) + 116444736000000000ull;
-}
+    // 100-ns intervals since 1 January 1601.
+    std::uint64_t FileTimeNow()
+    {
+        const auto sinceEpoch = std::chrono::system_clock::now().time_since_epoch();
+        const auto ticks
+            = std::chrono::duration_cast<std::chrono::nanoseconds>(sinceEpoch).count() / 100;
+        return static_cast<std::uint64_t>(ticks) + 116444736000000000ull;
+    }
 
-// Starts an object; EndObject writes its size once its contents are in.
-std::size_t BeginObject(std::vector<std::uint8_t> &out, const GUID &id)
-{
-    const std::size_t start = out.size();
-    PutGuid(out, id);
-    PutU64(out, 0);
-    return start;
-}
+    // Starts an object; EndObject writes its size once its contents are in.
+    std::size_t BeginObject(std::vector<std::uint8_t> &out, const GUID &id)
+    {
+        const std::size_t start = out.size();
+        PutGuid(out, id);
+        PutU64(out, 0);
+        return start;
+    }
 
-void EndObject(std::vector<std::uint8_t> &out, std::size_t start)
-{
-    SetU64(out.data() + start + kGuidSize, out.size() - start);
-}
+    void EndObject(std::vector<std::uint8_t> &out, std::size_t start)
+    {
+        SetU64(out.data() + start + kGuidSize, out.size() - start);
+    }
 
-void PutStreamProperties(std::vector<std::uint8_t> &out, const GUID &media, std::uint8_t number,
-                         const std::vector<std::uint8_t> &typeData)
-{
-    const std::size_t start = BeginObject(out, kStreamPropertiesObject);
-    PutGuid(out, media);
-    PutGuid(out, kNoErrorCorrection);
-    PutU64(out, 0); // time offset
-    PutU32(out, static_cast<std::uint32_t>(typeData.size()));
-    PutU32(out, 0); // error correction data length
-    PutU16(out, number);
-    PutU32(out, 0); // reserved
-    out.insert(out.end(), typeData.begin(), typeData.end());
-    EndObject(out, start);
-}
+    void PutStreamProperties(std::vector<std::uint8_t> &out, const GUID &media, std::uint8_t number,
+        const std::vector<std::uint8_t> &typeData)
+    {
+        const std::size_t start = BeginObject(out, kStreamPropertiesObject);
+        PutGuid(out, media);
+        PutGuid(out, kNoErrorCorrection);
+        PutU64(out, 0); // time offset
+        PutU32(out, static_cast<std::uint32_t>(typeData.size()));
+        PutU32(out, 0); // error correction data length
+        PutU16(out, number);
+        PutU32(out, 0); // reserved
+        out.insert(out.end(), typeData.begin(), typeData.end());
+        EndObject(out, start);
+    }
 
-std::vector<std::uint8_t> VideoTypeData(const VideoLayout &video)
-{
-    std::vector<std::uint8_t> data;
-    const auto width = static_cast<std::uint32_t>(video.width);
-    const auto height = static_cast<std::uint32_t>(video.height);
-    const auto formatSize = static_cast<std::uint32_t>(kBitmapInfoHeaderSize + video.extraData.size());
-    PutU32(data, width);
-    PutU32(data, height);
-    PutU8(data, 2); // reserved flags
-    PutU16(data, static_cast<std::uint16_t>(formatSize));
-    // BITMAPINFOHEADER
-    PutU32(data, formatSize);
-    PutU32(data, width);
-    PutU32(data, height);
-    PutU16(data, 1); // planes
-    PutU16(data, 24); // bits per pixel
-    PutU32(data, video.fourcc);
-    PutU32(data, width * height * 3);
-    PutU32(data, 0);
-    PutU32(data, 0);
-    PutU32(data, 0);
-    PutU32(data, 0);
-    data.insert(data.end(), video.extraData.begin(), video.extraData.end());
-    return data;
-}
+    std::vector<std::uint8_t> VideoTypeData(const VideoLayout &video)
+    {
+        std::vector<std::uint8_t> data;
+        const auto width = static_cast<std::uint32_t>(video.width);
+        const auto height = static_cast<std::uint32_t>(video.height);
+        const auto formatSize
+            = static_cast<std::uint32_t>(kBitmapInfoHeaderSize + video.extraData.size());
+        PutU32(data, width);
+        PutU32(data, height);
+        PutU8(data, 2); // reserved flags
+        PutU16(data, static_cast<std::uint16_t>(formatSize));
+        // BITMAPINFOHEADER
+        PutU32(data, formatSize);
+        PutU32(data, width);
+        PutU32(data, height);
+        PutU16(data, 1); // planes
+        PutU16(data, 24); // bits per pixel
+        PutU32(data, video.fourcc);
+        PutU32(data, width * height * 3);
+        PutU32(data, 0);
+        PutU32(data, 0);
+        PutU32(data, 0);
+        PutU32(data, 0);
+        data.insert(data.end(), video.extraData.begin(), video.extraData.end());
+        return data;
+    }
 
-std::vector<std::uint8_t> AudioTypeData(const AudioLayout &audio)
-{
-    // WAVEFORMATEX: PCM (1) or IEEE float (3), no extra bytes.
-    std::vector<std::uint8_t> data;
-    const auto blockAlign = static_cast<std::uint32_t>(audio.BlockAlign());
-    PutU16(data, audio.isFloat ? 3 : 1);
-    PutU16(data, static_cast<std::uint16_t>(audio.channels));
-    PutU32(data, static_cast<std::uint32_t>(audio.sampleRate));
-    PutU32(data, static_cast<std::uint32_t>(audio.sampleRate) * blockAlign);
-    PutU16(data, static_cast<std::uint16_t>(blockAlign));
-    PutU16(data, static_cast<std::uint16_t>(audio.bitsPerSample));
-    PutU16(data, 0);
-    return data;
-}
+    std::vector<std::uint8_t> AudioTypeData(const AudioLayout &audio)
+    {
+        // WAVEFORMATEX: PCM (1) or IEEE float (3), no extra bytes.
+        std::vector<std::uint8_t> data;
+        const auto blockAlign = static_cast<std::uint32_t>(audio.BlockAlign());
+        PutU16(data, audio.isFloat ? 3 : 1);
+        PutU16(data, static_cast<std::uint16_t>(audio.channels));
+        PutU32(data, static_cast<std::uint32_t>(audio.sampleRate));
+        PutU32(data, static_cast<std::uint32_t>(audio.sampleRate) * blockAlign);
+        PutU16(data, static_cast<std::uint16_t>(blockAlign));
+        PutU16(data, static_cast<std::uint16_t>(audio.bitsPerSample));
+        PutU16(data, 0);
+        return data;
+    }
 
-// Reads a field of one of the variable sizes the length-type bits select (none, BYTE,
-// WORD, DWORD); false when it runs past the end.
-bool ReadSized(const std::uint8_t *p, std::size_t end, std::size_t &at, int type,
-               std::uint32_t &value)
-{
-    static constexpr std::size_t kSizes[] = {0, 1, 2, 4};
-    const std::size_t size = kSizes[type & 3];
-    if (at + size > end) return false;
-    value = size == 0 ? 0 : size == 1 ? p[at] : size == 2 ? GetU16(p + at) : GetU32(p + at);
-    at += size;
-    return true;
-}
+    // Reads a field of one of the variable sizes the length-type bits select (none, BYTE,
+    // WORD, DWORD); false when it runs past the end.
+    bool ReadSized(
+        const std::uint8_t *p, std::size_t end, std::size_t &at, int type, std::uint32_t &value)
+    {
+        static constexpr std::size_t kSizes[] = { 0, 1, 2, 4 };
+        const std::size_t size = kSizes[type & 3];
+        if (at + size > end) return false;
+        value = size == 0 ? 0 : size == 1 ? p[at] : size == 2 ? GetU16(p + at) : GetU32(p + at);
+        at += size;
+        return true;
+    }
 
-bool WriteAll(int fd, const std::vector<std::uint8_t> &bytes, std::uint64_t offset, int &error)
-{
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = pwrite(fd, bytes.data() + done, bytes.size() - done,
-                                 static_cast<off_t>(offset + done));
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            error = n < 0 ? errno : EIO;
-            return false;
+    bool WriteAll(int fd, const std::vector<std::uint8_t> &bytes, std::uint64_t offset, int &error)
+    {
+        std::size_t done = 0;
+        while (done < bytes.size()) {
+            const ssize_t n = pwrite(
+                fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(offset + done));
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) {
+                error = n < 0 ? errno : EIO;
+                return false;
+            }
+            done += static_cast<std::size_t>(n);
         }
-        done += static_cast<std::size_t>(n);
+        return true;
     }
-    return true;
-}
 
-bool ReadAll(int fd, std::uint8_t *into, std::size_t size, std::uint64_t offset)
-{
-    std::size_t done = 0;
-    while (done < size) {
-        const ssize_t n = pread(fd, into + done, size - done, static_cast<off_t>(offset + done));
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        done += static_cast<std::size_t>(n);
+    bool ReadAll(int fd, std::uint8_t *into, std::size_t size, std::uint64_t offset)
+    {
+        std::size_t done = 0;
+        while (done < size) {
+            const ssize_t n
+                = pread(fd, into + done, size - done, static_cast<off_t>(offset + done));
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) return false;
+            done += static_cast<std::size_t>(n);
+        }
+        return true;
     }
-    return true;
-}
 
 } // namespace
 
-void PutU8(std::vector<std::uint8_t> &out, std::uint8_t value) { out.push_back(value); }
+void PutU8(std::vector<std::uint8_t> &out, std::uint8_t value)
+{
+    out.push_back(value);
+}
 
 void PutU16(std::vector<std::uint8_t> &out, std::uint16_t value)
 {
@@ -179,12 +185,14 @@ void PutGuid(std::vector<std::uint8_t> &out, const GUID &guid)
 
 void SetU32(std::uint8_t *at, std::uint32_t value)
 {
-    for (int i = 0; i < 4; ++i) at[i] = static_cast<std::uint8_t>(value >> (8 * i));
+    for (int i = 0; i < 4; ++i)
+        at[i] = static_cast<std::uint8_t>(value >> (8 * i));
 }
 
 void SetU64(std::uint8_t *at, std::uint64_t value)
 {
-    for (int i = 0; i < 8; ++i) at[i] = static_cast<std::uint8_t>(value >> (8 * i));
+    for (int i = 0; i < 8; ++i)
+        at[i] = static_cast<std::uint8_t>(value >> (8 * i));
 }
 
 std::uint16_t GetU16(const std::uint8_t *at)
@@ -194,12 +202,14 @@ std::uint16_t GetU16(const std::uint8_t *at)
 
 std::uint32_t GetU32(const std::uint8_t *at)
 {
-    return static_cast<std::uint32_t>(GetU16(at)) | (static_cast<std::uint32_t>(GetU16(at + 2)) << 16);
+    return static_cast<std::uint32_t>(GetU16(at))
+        | (static_cast<std::uint32_t>(GetU16(at + 2)) << 16);
 }
 
 std::uint64_t GetU64(const std::uint8_t *at)
 {
-    return static_cast<std::uint64_t>(GetU32(at)) | (static_cast<std::uint64_t>(GetU32(at + 4)) << 32);
+    return static_cast<std::uint64_t>(GetU32(at))
+        | (static_cast<std::uint64_t>(GetU32(at + 4)) << 32);
 }
 
 GUID GetGuid(const std::uint8_t *at)
@@ -213,8 +223,7 @@ GUID GetGuid(const std::uint8_t *at)
 }
 
 std::vector<std::uint8_t> BuildHeader(const GUID &fileId, std::uint32_t packetSize,
-                                      const VideoLayout &video,
-                                      const std::optional<AudioLayout> &audio)
+    const VideoLayout &video, const std::optional<AudioLayout> &audio)
 {
     std::vector<std::uint8_t> out;
     const std::size_t header = BeginObject(out, kHeaderObject);
@@ -223,8 +232,7 @@ std::vector<std::uint8_t> BuildHeader(const GUID &fileId, std::uint32_t packetSi
     PutU8(out, 2);
 
     std::uint32_t bitRate = video.bitRate;
-    if (audio)
-        bitRate += static_cast<std::uint32_t>(audio->sampleRate * audio->BlockAlign() * 8);
+    if (audio) bitRate += static_cast<std::uint32_t>(audio->sampleRate * audio->BlockAlign() * 8);
     const std::size_t properties = BeginObject(out, kFilePropertiesObject);
     PutGuid(out, fileId);
     PutU64(out, 0); // file size
@@ -370,11 +378,12 @@ PacketSummary ParsePacket(const std::uint8_t *p, std::uint32_t packetSize)
     return summary;
 }
 
-void IndexBuilder::AddKeyFrame(std::uint32_t presentationTimeMs, std::uint64_t firstPacket,
-                               std::uint64_t lastPacket)
+void IndexBuilder::AddKeyFrame(
+    std::uint32_t presentationTimeMs, std::uint64_t firstPacket, std::uint64_t lastPacket)
 {
-    const auto count = static_cast<std::uint16_t>(std::min<std::uint64_t>(lastPacket - firstPacket + 1, 0xFFFF));
-    keyFrames_.push_back({presentationTimeMs, static_cast<std::uint32_t>(firstPacket), count});
+    const auto count
+        = static_cast<std::uint16_t>(std::min<std::uint64_t>(lastPacket - firstPacket + 1, 0xFFFF));
+    keyFrames_.push_back({ presentationTimeMs, static_cast<std::uint32_t>(firstPacket), count });
 }
 
 std::vector<std::uint8_t> IndexBuilder::Build(const GUID &fileId, std::uint32_t endTimeMs) const
@@ -384,7 +393,8 @@ std::vector<std::uint8_t> IndexBuilder::Build(const GUID &fileId, std::uint32_t 
     constexpr auto intervalMs = static_cast<std::uint32_t>(kIndexInterval / 10'000);
     const std::uint32_t entries = endTimeMs / intervalMs + 1;
     std::uint16_t largest = 0;
-    for (const KeyFrame &k : keyFrames_) largest = std::max(largest, k.count);
+    for (const KeyFrame &k : keyFrames_)
+        largest = std::max(largest, k.count);
 
     const std::size_t start = BeginObject(out, kSimpleIndexObject);
     PutGuid(out, fileId);
@@ -394,7 +404,8 @@ std::vector<std::uint8_t> IndexBuilder::Build(const GUID &fileId, std::uint32_t 
     std::size_t current = 0;
     for (std::uint32_t i = 0; i < entries; ++i) {
         const std::uint64_t time = static_cast<std::uint64_t>(i) * intervalMs;
-        while (current + 1 < keyFrames_.size() && keyFrames_[current + 1].time <= time) ++current;
+        while (current + 1 < keyFrames_.size() && keyFrames_[current + 1].time <= time)
+            ++current;
         PutU32(out, keyFrames_[current].packet);
         PutU16(out, keyFrames_[current].count);
     }
@@ -402,15 +413,16 @@ std::vector<std::uint8_t> IndexBuilder::Build(const GUID &fileId, std::uint32_t 
     return out;
 }
 
-int FinaliseFile(int fd, const HeaderFields &header, const FileTotals &totals,
-                 const IndexBuilder &index)
+int FinaliseFile(
+    int fd, const HeaderFields &header, const FileTotals &totals, const IndexBuilder &index)
 {
     const std::uint64_t dataEnd = header.firstPacketOffset + totals.packetCount * header.packetSize;
     if (ftruncate(fd, static_cast<off_t>(dataEnd)) != 0) return errno;
 
     int error = 0;
     std::uint64_t fileSize = dataEnd;
-    const auto endTime = static_cast<std::uint32_t>(std::min<std::uint64_t>(totals.endTimeMs, UINT32_MAX));
+    const auto endTime
+        = static_cast<std::uint32_t>(std::min<std::uint64_t>(totals.endTimeMs, UINT32_MAX));
     const std::vector<std::uint8_t> indexObject = index.Build(header.fileId, endTime);
     if (!indexObject.empty()) {
         if (WriteAll(fd, indexObject, dataEnd, error)) {
@@ -423,7 +435,7 @@ int FinaliseFile(int fd, const HeaderFields &header, const FileTotals &totals,
     std::vector<std::uint8_t> properties(kFilePropertiesSize);
     if (!ReadAll(fd, properties.data(), properties.size(), header.filePropertiesOffset)) return EIO;
     const std::uint64_t play = totals.endTimeMs * 10'000;
-    const std::uint64_t preroll = std::uint64_t {kPrerollMs} * 10'000;
+    const std::uint64_t preroll = std::uint64_t { kPrerollMs } * 10'000;
     SetU64(properties.data() + kFileSizeField, fileSize);
     if (GetU64(properties.data() + kCreationDateField) == 0)
         SetU64(properties.data() + kCreationDateField, FileTimeNow());
@@ -435,7 +447,8 @@ int FinaliseFile(int fd, const HeaderFields &header, const FileTotals &totals,
 
     std::vector<std::uint8_t> data(kDataObjectHeaderSize);
     if (!ReadAll(fd, data.data(), data.size(), header.dataObjectOffset)) return EIO;
-    SetU64(data.data() + kDataSizeField, kDataObjectHeaderSize + totals.packetCount * header.packetSize);
+    SetU64(data.data() + kDataSizeField,
+        kDataObjectHeaderSize + totals.packetCount * header.packetSize);
     SetU64(data.data() + kDataPacketCountField, totals.packetCount);
     if (!WriteAll(fd, data, header.dataObjectOffset, error)) return error;
     return fsync(fd) == 0 ? 0 : errno;

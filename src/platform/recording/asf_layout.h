@@ -84,8 +84,7 @@ inline constexpr std::uint8_t kAudioStreamNumber = 2;
 // starts: broadcast flag set, sizes, counts and durations zero (readers then read the data
 // packets up to the end of the file). FinaliseFile fills them in later.
 std::vector<std::uint8_t> BuildHeader(const GUID &fileId, std::uint32_t packetSize,
-                                      const VideoLayout &video,
-                                      const std::optional<AudioLayout> &audio);
+    const VideoLayout &video, const std::optional<AudioLayout> &audio);
 
 // Where the fields that change live in a header read back from a file.
 struct HeaderFields {
@@ -128,8 +127,8 @@ PacketSummary ParsePacket(const std::uint8_t *packet, std::uint32_t packetSize);
 class IndexBuilder {
 public:
     // A video key frame whose first payload is in firstPacket and whose last is in lastPacket.
-    void AddKeyFrame(std::uint32_t presentationTimeMs, std::uint64_t firstPacket,
-                     std::uint64_t lastPacket);
+    void AddKeyFrame(
+        std::uint32_t presentationTimeMs, std::uint64_t firstPacket, std::uint64_t lastPacket);
     bool empty() const { return keyFrames_.empty(); }
     // The simple index object for a file whose media ends at endTimeMs (preroll included).
     std::vector<std::uint8_t> Build(const GUID &fileId, std::uint32_t endTimeMs) const;
@@ -154,7 +153,7 @@ struct FileTotals {
 // cut off again), and rewrites the file size, creation date, packet count, play and send
 // durations, flags (seekable) and the data object's size and packet count. Returns 0 or
 // the errno of the failing step.
-int FinaliseFile(int fd, const HeaderFields &header, const FileTotals &totals,
-                 const IndexBuilder &index);
+int FinaliseFile(
+    int fd, const HeaderFields &header, const FileTotals &totals, const IndexBuilder &index);
 
 } // namespace Platform::Asf

@@ -9,22 +9,24 @@ namespace Platform::Asf {
 
 namespace {
 
-int WriteFully(int fd, const std::uint8_t *data, std::size_t size)
-{
-    while (size > 0) {
-        const ssize_t n = write(fd, data, size);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return errno;
-        if (n == 0) return EIO;
-        data += n;
-        size -= static_cast<std::size_t>(n);
+    int WriteFully(int fd, const std::uint8_t *data, std::size_t size)
+    {
+        while (size > 0) {
+            const ssize_t n = write(fd, data, size);
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) return errno;
+            if (n == 0) return EIO;
+            data += n;
+            size -= static_cast<std::size_t>(n);
+        }
+        return 0;
     }
-    return 0;
-}
 
 } // namespace
 
-Muxer::Muxer(int fd, std::uint32_t packetSize) : fd_(fd), packetSize_(packetSize)
+Muxer::Muxer(int fd, std::uint32_t packetSize)
+    : fd_(fd)
+    , packetSize_(packetSize)
 {
     payloads_.reserve(packetSize);
 }
@@ -41,7 +43,7 @@ std::size_t Muxer::SpaceLeft() const
 }
 
 int Muxer::WriteObject(std::uint8_t stream, bool keyFrame, std::uint32_t timeMs,
-                       std::uint32_t durationMs, const std::uint8_t *data, std::size_t size)
+    std::uint32_t durationMs, const std::uint8_t *data, std::size_t size)
 {
     if (error_ != 0) return error_;
     const std::uint8_t objectNumber = objectNumbers_[stream]++;
@@ -72,7 +74,7 @@ int Muxer::WriteObject(std::uint8_t stream, bool keyFrame, std::uint32_t timeMs,
         offset += length;
     } while (offset < size);
 
-    endTimeMs_ = std::max<std::uint64_t>(endTimeMs_, std::uint64_t {presentation} + durationMs);
+    endTimeMs_ = std::max<std::uint64_t>(endTimeMs_, std::uint64_t { presentation } + durationMs);
     if (keyFrame && stream == kVideoStreamNumber)
         index_.AddKeyFrame(presentation, firstPacket, packetCount_);
     if (std::chrono::steady_clock::now() - firstAdded_ >= kMaxPacketAge) WritePacket();
@@ -97,7 +99,8 @@ int Muxer::WritePacket()
     PutU8(packet, 0x5D);
     PutU16(packet, padding);
     PutU32(packet, firstTime_);
-    PutU16(packet, static_cast<std::uint16_t>(std::min<std::uint32_t>(lastTime_ - firstTime_, 0xFFFF)));
+    PutU16(packet,
+        static_cast<std::uint16_t>(std::min<std::uint32_t>(lastTime_ - firstTime_, 0xFFFF)));
     PutU8(packet, static_cast<std::uint8_t>(0x80 | payloadCount_)); // WORD payload lengths
     packet.insert(packet.end(), payloads_.begin(), payloads_.end());
     packet.resize(packetSize_, 0);

@@ -17,7 +17,7 @@ namespace Platform::Asf {
 
 class Muxer {
 public:
-    static constexpr std::chrono::milliseconds kMaxPacketAge {500};
+    static constexpr std::chrono::milliseconds kMaxPacketAge { 500 };
 
     Muxer(int fd, std::uint32_t packetSize);
 
@@ -28,13 +28,13 @@ public:
     // start of its stream, lasting durationMs; it is split over packets as needed. Returns
     // 0 or the errno of a failed packet write; after a failure every call returns it again.
     int WriteObject(std::uint8_t stream, bool keyFrame, std::uint32_t timeMs,
-                    std::uint32_t durationMs, const std::uint8_t *data, std::size_t size);
+        std::uint32_t durationMs, const std::uint8_t *data, std::size_t size);
 
     // Writes the packet being filled, if it holds anything.
     int Flush();
 
     std::uint64_t PacketCount() const { return packetCount_; }
-    FileTotals Totals() const { return {packetCount_, endTimeMs_}; }
+    FileTotals Totals() const { return { packetCount_, endTimeMs_ }; }
     const IndexBuilder &Index() const { return index_; }
 
 private:

@@ -22,61 +22,70 @@ namespace Platform {
 
 namespace {
 
-constexpr std::uint32_t kPacketSize = 3200;
-constexpr std::uint32_t kWmv1FourCC = 'W' | ('M' << 8) | ('V' << 16) | ('1' << 24);
+    constexpr std::uint32_t kPacketSize = 3200;
+    constexpr std::uint32_t kWmv1FourCC = 'W' | ('M' << 8) | ('V' << 16) | ('1' << 24);
 
-RecordingResult Failure(RecordingError error, std::string message, int systemError = 0)
-{
-    return {error, systemError, std::move(message)};
-}
+    RecordingResult Failure(RecordingError error, std::string message, int systemError = 0)
+    {
+        return { error, systemError, std::move(message) };
+    }
 
-std::string AvErrorText(int error)
-{
-    char text[AV_ERROR_MAX_STRING_SIZE] = {};
-    av_strerror(error, text, sizeof text);
-    return text;
-}
+    std::string AvErrorText(int error)
+    {
+        char text[AV_ERROR_MAX_STRING_SIZE] = {};
+        av_strerror(error, text, sizeof text);
+        return text;
+    }
 
-GUID RandomFileId()
-{
-    std::random_device random;
-    GUID id;
-    id.Data1 = random();
-    id.Data2 = static_cast<std::uint16_t>(random());
-    id.Data3 = static_cast<std::uint16_t>((random() & 0x0FFF) | 0x4000);
-    for (auto &byte : id.Data4) byte = static_cast<std::uint8_t>(random());
-    id.Data4[0] = static_cast<std::uint8_t>((id.Data4[0] & 0x3F) | 0x80);
-    return id;
-}
+    GUID RandomFileId()
+    {
+        std::random_device random;
+        GUID id;
+        id.Data1 = random();
+        id.Data2 = static_cast<std::uint16_t>(random());
+        id.Data3 = static_cast<std::uint16_t>((random() & 0x0FFF) | 0x4000);
+        for (auto &byte : id.Data4)
+            byte = static_cast<std::uint8_t>(random());
+        id.Data4[0] = static_cast<std::uint8_t>((id.Data4[0] & 0x3F) | 0x80);
+        return id;
+    }
 
-// 100-ns units to whole milliseconds, clamped to what the container's 32-bit times hold
-// (less the preroll added to every presentation time).
-std::uint32_t ToMilliseconds(std::int64_t time)
-{
-    const std::int64_t ms = std::clamp<std::int64_t>(time / 10'000, 0, UINT32_MAX - Asf::kPrerollMs - 1);
-    return static_cast<std::uint32_t>(ms);
-}
+    // 100-ns units to whole milliseconds, clamped to what the container's 32-bit times hold
+    // (less the preroll added to every presentation time).
+    std::uint32_t ToMilliseconds(std::int64_t time)
+    {
+        const std::int64_t ms
+            = std::clamp<std::int64_t>(time / 10'000, 0, UINT32_MAX - Asf::kPrerollMs - 1);
+        return static_cast<std::uint32_t>(ms);
+    }
 
 } // namespace
 
 HRESULT RecordingResult::Status() const
 {
     switch (error) {
-    case RecordingError::None: return S_OK;
+    case RecordingError::None:
+        return S_OK;
     case RecordingError::InvalidArgument:
-    case RecordingError::SizeRefused: return E_INVALIDARG;
-    case RecordingError::WrongState: return E_UNEXPECTED;
+    case RecordingError::SizeRefused:
+        return E_INVALIDARG;
+    case RecordingError::WrongState:
+        return E_UNEXPECTED;
     case RecordingError::CannotCreate:
     case RecordingError::WriteFailed:
         return systemError != 0 ? HresultFromPlatformError(systemError) : E_FAIL;
-    case RecordingError::EncoderFailed: return E_FAIL;
+    case RecordingError::EncoderFailed:
+        return E_FAIL;
     }
     return E_FAIL;
 }
 
 RecordingWriter::RecordingWriter() = default;
 
-RecordingWriter::~RecordingWriter() { Finish(); }
+RecordingWriter::~RecordingWriter()
+{
+    Finish();
+}
 
 bool RecordingWriter::IsOpen() const
 {
@@ -116,17 +125,21 @@ RecordingResult RecordingWriter::Open(const std::string &path, const RecordingVi
     encoder_->width = video.width;
     encoder_->height = video.height;
     encoder_->pix_fmt = AV_PIX_FMT_YUV420P;
-    encoder_->time_base = {1, video.framesPerSecond};
-    encoder_->framerate = {video.framesPerSecond, 1};
+    encoder_->time_base = { 1, video.framesPerSecond };
+    encoder_->framerate = { video.framesPerSecond, 1 };
     encoder_->bit_rate = video.bitRate;
     encoder_->gop_size = video.framesPerSecond; // a key frame every second, for seeking
     encoder_->max_b_frames = 0;
+    // Holds the average to the asked rate over about a quarter of a second (the encoder's
+    // default tolerance is several megabits, which lets small recordings run far over).
+    encoder_->bit_rate_tolerance = static_cast<int>(
+        std::max<std::int64_t>(video.bitRate / 4, video.bitRate / video.framesPerSecond + 1));
     const int opened = avcodec_open2(encoder_, codec, nullptr);
     if (opened < 0) {
         FreeEncoder();
         return Failure(RecordingError::SizeRefused,
-                       "the WMV1 encoder refuses frames of " + std::to_string(video.width) + "x"
-                           + std::to_string(video.height) + ": " + AvErrorText(opened));
+            "the WMV1 encoder refuses frames of " + std::to_string(video.width) + "x"
+                + std::to_string(video.height) + ": " + AvErrorText(opened));
     }
     frame_->format = encoder_->pix_fmt;
     frame_->width = video.width;
@@ -141,18 +154,16 @@ RecordingResult RecordingWriter::Open(const std::string &path, const RecordingVi
         const int error = errno;
         FreeEncoder();
         return Failure(RecordingError::CannotCreate,
-                       "cannot create " + path + ": " + std::strerror(error), error);
+            "cannot create " + path + ": " + std::strerror(error), error);
     }
-    const RecordingMarker marker = RecordingMarker::ForThisProcess(
-        static_cast<std::uint32_t>(1000 / video.framesPerSecond));
+    const RecordingMarker marker
+        = RecordingMarker::ForThisProcess(static_cast<std::uint32_t>(1000 / video.framesPerSecond));
     if (const int error = marker.Write(RecordingMarker::PathFor(path)); error != 0) {
         close(fd);
         unlink(path.c_str());
         FreeEncoder();
         return Failure(RecordingError::CannotCreate,
-                       "cannot create " + RecordingMarker::PathFor(path) + ": "
-                           + std::strerror(error),
-                       error);
+            "cannot create " + RecordingMarker::PathFor(path) + ": " + std::strerror(error), error);
     }
 
     fd_ = fd;
@@ -174,7 +185,7 @@ RecordingResult RecordingWriter::AddAudioStream(const RecordingAudioFormat &audi
     if (fd_ < 0) return Failure(RecordingError::WrongState, "the recording writer is not open");
     if (writing_ || audio_)
         return Failure(RecordingError::WrongState,
-                       "the audio stream must be added once, before writing starts");
+            "the audio stream must be added once, before writing starts");
     const bool integer = !audio.isFloat
         && (audio.bitsPerSample == 8 || audio.bitsPerSample == 16 || audio.bitsPerSample == 24
             || audio.bitsPerSample == 32);
@@ -190,21 +201,20 @@ RecordingResult RecordingWriter::StartWritingLocked()
 {
     if (writing_) return {};
     writing_ = true;
-    Asf::VideoLayout video {video_.width, video_.height, kWmv1FourCC, video_.bitRate, {}};
+    Asf::VideoLayout video { video_.width, video_.height, kWmv1FourCC, video_.bitRate, {} };
     std::optional<Asf::AudioLayout> audio;
     if (audio_)
-        audio = Asf::AudioLayout {audio_->sampleRate, audio_->channels, audio_->bitsPerSample,
-                                  audio_->isFloat};
+        audio = Asf::AudioLayout { audio_->sampleRate, audio_->channels, audio_->bitsPerSample,
+            audio_->isFloat };
     const int error = muxer_->WriteHeader(Asf::BuildHeader(fileId_, kPacketSize, video, audio));
     if (error != 0)
         return Failure(RecordingError::WriteFailed,
-                       "cannot write to " + path_ + ": " + std::strerror(error), error);
+            "cannot write to " + path_ + ": " + std::strerror(error), error);
     return {};
 }
 
 RecordingResult RecordingWriter::MuxLocked(std::uint8_t stream, bool keyFrame, std::uint32_t timeMs,
-                                           std::uint32_t durationMs, const std::uint8_t *data,
-                                           std::size_t size)
+    std::uint32_t durationMs, const std::uint8_t *data, std::size_t size)
 {
     if (!closedBy_.ok()) return closedBy_;
     if (fd_ < 0) return Failure(RecordingError::WrongState, "the recording writer is not open");
@@ -213,7 +223,7 @@ RecordingResult RecordingWriter::MuxLocked(std::uint8_t stream, bool keyFrame, s
         const int error = muxer_->WriteObject(stream, keyFrame, timeMs, durationMs, data, size);
         if (error == 0) return {};
         result = Failure(RecordingError::WriteFailed,
-                         "cannot write to " + path_ + ": " + std::strerror(error), error);
+            "cannot write to " + path_ + ": " + std::strerror(error), error);
     }
     // Keep what was written: finalise the file as it stands and stay closed.
     CloseLocked();
@@ -227,7 +237,8 @@ RecordingResult RecordingWriter::DrainEncoderLocked()
         const int received = avcodec_receive_packet(encoder_, packet_);
         if (received == AVERROR(EAGAIN) || received == AVERROR_EOF) return {};
         if (received < 0)
-            return Failure(RecordingError::EncoderFailed, "WMV1 encoding failed: " + AvErrorText(received));
+            return Failure(
+                RecordingError::EncoderFailed, "WMV1 encoding failed: " + AvErrorText(received));
         const std::uint32_t timeMs = frameTimes_.empty() ? 0 : frameTimes_.front();
         if (!frameTimes_.empty()) frameTimes_.pop_front();
         const bool key = packet_->flags & AV_PKT_FLAG_KEY;
@@ -235,16 +246,16 @@ RecordingResult RecordingWriter::DrainEncoderLocked()
         {
             std::lock_guard lock(muxLock_);
             result = MuxLocked(Asf::kVideoStreamNumber, key, timeMs,
-                               static_cast<std::uint32_t>(1000 / video_.framesPerSecond),
-                               packet_->data, static_cast<std::size_t>(packet_->size));
+                static_cast<std::uint32_t>(1000 / video_.framesPerSecond), packet_->data,
+                static_cast<std::size_t>(packet_->size));
         }
         av_packet_unref(packet_);
         if (!result.ok()) return result;
     }
 }
 
-RecordingResult RecordingWriter::WriteVideoFrame(const std::uint8_t *pixels, int width, int height,
-                                                 std::int64_t time)
+RecordingResult RecordingWriter::WriteVideoFrame(
+    const std::uint8_t *pixels, int width, int height, std::int64_t time)
 {
     std::lock_guard lock(videoLock_);
     if (encoder_ == nullptr) {
@@ -256,12 +267,11 @@ RecordingResult RecordingWriter::WriteVideoFrame(const std::uint8_t *pixels, int
         return Failure(RecordingError::InvalidArgument, "no frame");
 
     scaler_ = sws_getCachedContext(scaler_, width, height, AV_PIX_FMT_BGR0, encoder_->width,
-                                   encoder_->height, AV_PIX_FMT_YUV420P, SWS_BILINEAR, nullptr,
-                                   nullptr, nullptr);
+        encoder_->height, AV_PIX_FMT_YUV420P, SWS_BILINEAR, nullptr, nullptr, nullptr);
     if (scaler_ == nullptr || av_frame_make_writable(frame_) < 0)
         return Failure(RecordingError::EncoderFailed, "cannot convert the frame");
-    const std::uint8_t *source[] = {pixels};
-    const int stride[] = {width * 4};
+    const std::uint8_t *source[] = { pixels };
+    const int stride[] = { width * 4 };
     sws_scale(scaler_, source, stride, 0, height, frame_->data, frame_->linesize);
 
     std::uint32_t timeMs = ToMilliseconds(time);
@@ -277,13 +287,14 @@ RecordingResult RecordingWriter::WriteVideoFrame(const std::uint8_t *pixels, int
     return DrainEncoderLocked();
 }
 
-RecordingResult RecordingWriter::WriteAudio(const std::uint8_t *bytes, std::size_t count,
-                                            std::int64_t time)
+RecordingResult RecordingWriter::WriteAudio(
+    const std::uint8_t *bytes, std::size_t count, std::int64_t time)
 {
     std::lock_guard lock(muxLock_);
     if (!closedBy_.ok()) return closedBy_;
     if (fd_ < 0 || !audio_) return Failure(RecordingError::WrongState, "no audio stream is open");
-    if (bytes == nullptr && count > 0) return Failure(RecordingError::InvalidArgument, "no samples");
+    if (bytes == nullptr && count > 0)
+        return Failure(RecordingError::InvalidArgument, "no samples");
     const auto bytesPerSecond = static_cast<std::uint64_t>(audio_->sampleRate)
         * static_cast<std::uint64_t>(audio_->channels * audio_->bitsPerSample / 8);
     const auto durationMs = static_cast<std::uint32_t>(count * 1000 / bytesPerSecond);
@@ -312,7 +323,7 @@ RecordingResult RecordingWriter::CloseLocked()
     muxer_.reset();
     if (result.ok() && error != 0)
         result = Failure(RecordingError::WriteFailed,
-                         "cannot write to " + path_ + ": " + std::strerror(error), error);
+            "cannot write to " + path_ + ": " + std::strerror(error), error);
     return result;
 }
 

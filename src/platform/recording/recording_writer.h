@@ -33,7 +33,7 @@ struct SwsContext;
 namespace Platform {
 
 namespace Asf {
-class Muxer;
+    class Muxer;
 }
 
 struct RecordingVideoFormat {
@@ -86,8 +86,8 @@ public:
     // 100-ns units since the first frame. Frames may come at irregular times; each is
     // stored at its own time (in milliseconds, moved 1 ms later when it would not come
     // after the frame before).
-    RecordingResult WriteVideoFrame(const std::uint8_t *pixels, int width, int height,
-                                    std::int64_t time);
+    RecordingResult WriteVideoFrame(
+        const std::uint8_t *pixels, int width, int height, std::int64_t time);
     // count bytes of PCM in the audio stream's format; time in 100-ns units.
     RecordingResult WriteAudio(const std::uint8_t *bytes, std::size_t count, std::int64_t time);
     // Flushes the encoder, writes the rest, finalises the file and removes the marker. A
@@ -99,7 +99,7 @@ public:
 private:
     RecordingResult StartWritingLocked();
     RecordingResult MuxLocked(std::uint8_t stream, bool keyFrame, std::uint32_t timeMs,
-                              std::uint32_t durationMs, const std::uint8_t *data, std::size_t size);
+        std::uint32_t durationMs, const std::uint8_t *data, std::size_t size);
     RecordingResult DrainEncoderLocked();
     RecordingResult CloseLocked();
     void FreeEncoder();
