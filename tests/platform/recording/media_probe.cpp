@@ -54,6 +54,25 @@ int VideoStream(AVFormatContext *format)
     return av_find_best_stream(format, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
 }
 
+// The ASF demuxer reads the file's index at the first seek to a time other than 0, so the
+// entries are taken from a second reader that has seeked and read nothing else.
+void ReadIndex(const std::string &path, ProbedFile &file)
+{
+    Input input;
+    if (!input.Open(path)) return;
+    for (unsigned i = 0; i < input.format->nb_streams && i < file.streams.size(); ++i) {
+        AVStream *stream = input.format->streams[i];
+        if (stream->codecpar->codec_type != AVMEDIA_TYPE_VIDEO
+            || av_seek_frame(input.format, int(i), 1, AVSEEK_FLAG_BACKWARD) < 0)
+            continue;
+        for (int e = 0; e < avformat_index_get_entries_count(stream); ++e) {
+            const AVIndexEntry *entry = avformat_index_get_entry(stream, e);
+            file.streams[i].index.push_back(
+                { av_rescale_q(entry->timestamp, stream->time_base, { 1, 1000 }), entry->pos });
+        }
+    }
+}
+
 } // namespace
 
 std::optional<ProbedFile> ProbeFile(const std::string &path)
@@ -76,13 +95,14 @@ std::optional<ProbedFile> ProbeFile(const std::string &path)
         stream.channels = par->ch_layout.nb_channels;
         file.streams.push_back(stream);
     }
+    ReadIndex(path, file);
     AVPacket *packet = av_packet_alloc();
     while (av_read_frame(input.format, packet) >= 0) {
         const AVStream *st = input.format->streams[packet->stream_index];
         ProbedStream &stream = file.streams[static_cast<std::size_t>(packet->stream_index)];
         const std::int64_t pts = packet->pts == AV_NOPTS_VALUE ? packet->dts : packet->pts;
         stream.packets.push_back({ av_rescale_q(pts, st->time_base, { 1, 1000 }), packet->size,
-            (packet->flags & AV_PKT_FLAG_KEY) != 0 });
+            (packet->flags & AV_PKT_FLAG_KEY) != 0, packet->pos });
         stream.bytes.insert(stream.bytes.end(), packet->data, packet->data + packet->size);
         av_packet_unref(packet);
     }

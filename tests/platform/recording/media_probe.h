@@ -11,6 +11,13 @@ struct ProbedPacket {
     std::int64_t ptsMs = 0;
     int size = 0;
     bool key = false;
+    std::int64_t position = -1; // byte offset of the container packet it starts in
+};
+
+// An entry of the seeking index the container holds.
+struct ProbedIndexEntry {
+    std::int64_t timeMs = 0;
+    std::int64_t position = 0;
 };
 
 struct ProbedStream {
@@ -22,6 +29,7 @@ struct ProbedStream {
     int channels = 0;
     std::vector<ProbedPacket> packets;
     std::vector<std::uint8_t> bytes; // every packet's data, in order
+    std::vector<ProbedIndexEntry> index; // as the container's index gives it
 };
 
 struct ProbedFile {

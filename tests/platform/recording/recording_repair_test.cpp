@@ -72,6 +72,7 @@ TEST_F(RecordingRepairTest, KilledRecordingIsRepairedWithEverythingOlderThanASec
         ASSERT_EQ(frames[i].ptsMs, std::int64_t(i) * 1000 / 30);
     EXPECT_NEAR(file->durationSeconds, lastMs / 1000.0, 1.0);
     EXPECT_FALSE(file->streams[1].packets.empty());
+    ExpectIndexPointsAtKeyFrames(file->streams[0]);
 
     const auto seekedTo = DecodeAfterSeek(path, file->durationSeconds / 2);
     ASSERT_TRUE(seekedTo);
@@ -262,54 +263,50 @@ TEST_F(RecordingRepairTest, FileSizeLimitFinalisesWhatWasWritten)
     ExpectFinalisedUpToTheFailure(path, values[5], limit);
 }
 
-// Readers a user has: each skips when it is not installed.
-class RecordingReadersTest : public RecordingRepairTest {
-protected:
-    void SetUp() override
-    {
-        finished_ = PathOf("finished.wmv");
-        RecordingWriter writer;
-        ASSERT_TRUE(writer.Open(finished_, { 640, 360, 30, 640 * 360 * 6 }).ok());
-        ASSERT_TRUE(writer.AddAudioStream({ 48000, 2, 16, false }).ok());
-        for (int i = 0; i < 90; ++i) {
-            ASSERT_TRUE(writer.WriteAudio(TestSound(6400, i).data(), 6400, i * kSecond / 30).ok());
-            ASSERT_TRUE(
-                writer.WriteVideoFrame(TestPicture(640, 360, i).data(), 640, 360, i * kSecond / 30)
-                    .ok());
-        }
-        ASSERT_TRUE(writer.Finish().ok());
-        repaired_ = PathOf("repaired.wmv");
-        repairedLastMs_ = KilledAndRepaired(repaired_, true);
-    }
-    std::string finished_, repaired_;
-    std::int64_t repairedLastMs_ = 0;
+// Readers a user has, each over a finished and a repaired file; each skips when it is not
+// installed.
+struct Reader {
+    const char *name;
+    ExternalCheck (*check)(const std::string &path);
+    bool seeks; // the check seeks to the middle
 };
 
-TEST_F(RecordingReadersTest, FfprobeReadsFinishedAndRepairedFiles)
+void PrintTo(const Reader &reader, std::ostream *out)
 {
+    *out << reader.name;
+}
+
+class RecordingReadersTest : public RecordingRepairTest,
+                             public ::testing::WithParamInterface<Reader> { };
+
+TEST_P(RecordingReadersTest, ReadFinishedAndRepairedFiles)
+{
+    const std::string finished = PathOf("finished.wmv");
+    RecordingWriter writer;
+    ASSERT_TRUE(writer.Open(finished, { 640, 360, 30, 640 * 360 * 6 }).ok());
+    ASSERT_TRUE(writer.AddAudioStream({ 48000, 2, 16, false }).ok());
+    ASSERT_TRUE(WriteFrames(writer, 640, 360, 90, 30, 6400));
+    ASSERT_TRUE(writer.Finish().ok());
+    const std::string repaired = PathOf("repaired.wmv");
+    const double repairedSeconds = KilledAndRepaired(repaired, true) / 1000.0;
+
     for (const auto &[path, seconds] :
-        { std::pair { finished_, 3.0 }, std::pair { repaired_, repairedLastMs_ / 1000.0 } }) {
+        { std::pair { finished, 3.0 }, std::pair { repaired, repairedSeconds } }) {
         SCOPED_TRACE(path);
-        const ExternalCheck check = CheckWithFfprobe(path);
-        if (!check.available) GTEST_SKIP() << "ffprobe is not installed";
+        const ExternalCheck check = GetParam().check(path);
+        if (!check.available) GTEST_SKIP() << GetParam().name << " is not installed";
         EXPECT_TRUE(check.opened) << check.detail;
         EXPECT_EQ(check.streams, 2);
         EXPECT_NEAR(check.durationSeconds, seconds, 1.0);
+        if (GetParam().seeks) EXPECT_TRUE(check.seeked) << check.detail;
     }
 }
 
-TEST_F(RecordingReadersTest, GStreamerPlaysAndSeeksFinishedAndRepairedFiles)
-{
-    for (const auto &[path, seconds] :
-        { std::pair { finished_, 3.0 }, std::pair { repaired_, repairedLastMs_ / 1000.0 } }) {
-        SCOPED_TRACE(path);
-        const ExternalCheck check = CheckWithGStreamer(path);
-        if (!check.available) GTEST_SKIP() << "GStreamer's ASF demuxer (asfdemux) is not installed";
-        EXPECT_TRUE(check.opened) << check.detail;
-        EXPECT_EQ(check.streams, 2);
-        EXPECT_NEAR(check.durationSeconds, seconds, 1.0);
-        EXPECT_TRUE(check.seeked) << check.detail;
-    }
-}
+INSTANTIATE_TEST_SUITE_P(Readers, RecordingReadersTest,
+    ::testing::Values(Reader { "ffprobe", CheckWithFfprobe, false },
+        Reader { "GStreamer's ASF demuxer (asfdemux)", CheckWithGStreamer, true }),
+    [](const auto &info) {
+        return info.index == 0 ? std::string("ffprobe") : std::string("GStreamer");
+    });
 
 } // namespace

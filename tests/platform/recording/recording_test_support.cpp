@@ -7,6 +7,8 @@
 #include <iterator>
 #include <thread>
 
+#include <gtest/gtest.h>
+
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -44,6 +46,35 @@ std::vector<std::uint8_t> TestSound(std::size_t count, int index)
     for (std::size_t i = 0; i < count; ++i)
         bytes[i] = static_cast<std::uint8_t>(i * 7 + index * 13);
     return bytes;
+}
+
+bool WriteFrames(Platform::RecordingWriter &writer, int width, int height, int count,
+    int framesPerSecond, std::size_t soundPerFrame)
+{
+    for (int i = 0; i < count; ++i) {
+        const std::int64_t time = std::int64_t { i } * 10'000'000 / framesPerSecond;
+        if (soundPerFrame != 0
+            && !writer.WriteAudio(TestSound(soundPerFrame, i).data(), soundPerFrame, time).ok())
+            return false;
+        if (!writer.WriteVideoFrame(TestPicture(width, height, i).data(), width, height, time).ok())
+            return false;
+    }
+    return true;
+}
+
+void ExpectIndexPointsAtKeyFrames(const ProbedStream &video)
+{
+    ASSERT_FALSE(video.index.empty()) << "no index";
+    ASSERT_FALSE(video.packets.empty());
+    EXPECT_GE(video.index.back().timeMs, video.packets.back().ptsMs - 1000);
+    for (const ProbedIndexEntry &entry : video.index) {
+        const ProbedPacket *latest = nullptr;
+        for (const ProbedPacket &packet : video.packets) {
+            if (packet.key && packet.ptsMs <= entry.timeMs) latest = &packet;
+        }
+        ASSERT_NE(latest, nullptr) << "entry at " << entry.timeMs << " ms";
+        EXPECT_EQ(entry.position, latest->position) << "entry at " << entry.timeMs << " ms";
+    }
 }
 
 std::vector<std::uint8_t> ReadWholeFile(const std::string &path)

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "media_probe.h"
 #include "platform/recording/recording_writer.h"
 
 // A BGRx picture: a red block top left and a blue block top right (to catch swapped colour
@@ -15,6 +16,15 @@ std::vector<std::uint8_t> TestPicture(int width, int height, int index);
 
 // count bytes of sound, different for every chunk index.
 std::vector<std::uint8_t> TestSound(std::size_t count, int index);
+
+// Writes count frames of TestPicture at framesPerSecond from time 0, each after
+// soundPerFrame bytes of TestSound when that is not 0; false at the first failed write.
+bool WriteFrames(Platform::RecordingWriter &writer, int width, int height, int count,
+    int framesPerSecond, std::size_t soundPerFrame = 0);
+
+// The file's seeking index as libavformat read it: it reaches the last second, and every
+// entry points at the packet of the latest key frame at or before its time.
+void ExpectIndexPointsAtKeyFrames(const ProbedStream &video);
 
 std::vector<std::uint8_t> ReadWholeFile(const std::string &path);
 bool FileExists(const std::string &path);

@@ -71,6 +71,7 @@ TEST_F(RecordingWriterTest, ThreeSecondsWithSoundFromTwoThreads)
     EXPECT_EQ(pcm.channels, 2);
     EXPECT_EQ(pcm.bytes, sound);
     EXPECT_NEAR(file->durationSeconds, 3.0, 0.15);
+    ExpectIndexPointsAtKeyFrames(video);
 
     const double videoBits = std::accumulate(video.packets.begin(), video.packets.end(), 0.0,
                                  [](double sum, const ProbedPacket &p) { return sum + p.size; })
@@ -96,10 +97,7 @@ TEST_F(RecordingWriterTest, WithoutSoundTheFileHasOneStream)
     const std::string path = PathOf("silent.wmv");
     RecordingWriter writer;
     ASSERT_TRUE(writer.Open(path, { 320, 180, 15, 320 * 180 * 6 }).ok());
-    for (int i = 0; i < 15; ++i)
-        ASSERT_TRUE(
-            writer.WriteVideoFrame(TestPicture(320, 180, i).data(), 320, 180, i * kSecond / 15)
-                .ok());
+    ASSERT_TRUE(WriteFrames(writer, 320, 180, 15, 15));
     ASSERT_TRUE(writer.Finish().ok());
     const auto file = ProbeFile(path);
     ASSERT_TRUE(file);
@@ -219,10 +217,7 @@ TEST_F(RecordingWriterTest, FinishingTwiceOrByDestructionFinalisesOnce)
     {
         RecordingWriter writer;
         ASSERT_TRUE(writer.Open(finished, { 320, 180, 10, 320 * 180 * 6 }).ok());
-        for (int i = 0; i < 20; ++i)
-            ASSERT_TRUE(
-                writer.WriteVideoFrame(TestPicture(320, 180, i).data(), 320, 180, i * kSecond / 10)
-                    .ok());
+        ASSERT_TRUE(WriteFrames(writer, 320, 180, 20, 10));
         ASSERT_TRUE(writer.Finish().ok());
         const auto bytes = ReadWholeFile(finished);
         EXPECT_TRUE(writer.Finish().ok());
@@ -234,10 +229,7 @@ TEST_F(RecordingWriterTest, FinishingTwiceOrByDestructionFinalisesOnce)
     {
         RecordingWriter writer;
         ASSERT_TRUE(writer.Open(destroyed, { 320, 180, 10, 320 * 180 * 6 }).ok());
-        for (int i = 0; i < 20; ++i)
-            ASSERT_TRUE(
-                writer.WriteVideoFrame(TestPicture(320, 180, i).data(), 320, 180, i * kSecond / 10)
-                    .ok());
+        ASSERT_TRUE(WriteFrames(writer, 320, 180, 20, 10));
     }
     EXPECT_FALSE(FileExists(RecordingMarker::PathFor(destroyed)));
     for (const std::string &path : { finished, destroyed }) {
