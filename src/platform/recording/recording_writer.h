@@ -3,10 +3,12 @@
 // stored unconverted, muxed into an ASF file (".wmv").
 //
 // The file survives the process being killed: data packets go to the file as they are
-// completed (a part-filled packet at most Asf::Muxer::kMaxPacketAge after its first
-// payload), and while the file is open a marker sits beside it (RecordingMarker) from which
-// RepairUnfinishedRecordings finalises it later. A failed write (a full disk, a file size
-// limit) finalises the file with the packets written so far and closes the writer.
+// completed, a part-filled one with the first write after its first payload has waited
+// Asf::Muxer::kMaxPacketAge (frames and sound come many times a second, so nothing older
+// than a second waits in memory), and while the file is open a marker sits beside it
+// (RecordingMarker) from which RepairUnfinishedRecordings finalises it later. A failed
+// write (a full disk, a file size limit) finalises the file with the packets written so far
+// and closes the writer.
 //
 // Threads: video frames come from one thread (the writer thread) and audio from another;
 // Finish and the destructor may run on a third. The video encoder is guarded by videoLock_
@@ -82,10 +84,10 @@ public:
     RecordingResult Open(const std::string &path, const RecordingVideoFormat &video);
     // Adds a PCM stream; only before the first write.
     RecordingResult AddAudioStream(const RecordingAudioFormat &audio);
-    // One frame of width * height 32-bit BGRx pixels, rows of width * 4 bytes; time in
-    // 100-ns units since the first frame. Frames may come at irregular times; each is
-    // stored at its own time (in milliseconds, moved 1 ms later when it would not come
-    // after the frame before).
+    // One frame of width * height 32-bit BGRx pixels, rows of width * 4 bytes, scaled when
+    // its size is not the recording's; time in 100-ns units since the first frame. Frames may come
+    // at irregular times; each is stored at its own time (in milliseconds, moved 1 ms later when it
+    // would not come after the frame before).
     RecordingResult WriteVideoFrame(
         const std::uint8_t *pixels, int width, int height, std::int64_t time);
     // count bytes of PCM in the audio stream's format; time in 100-ns units.

@@ -281,6 +281,8 @@ class RecordingReadersTest : public RecordingRepairTest,
 
 TEST_P(RecordingReadersTest, ReadFinishedAndRepairedFiles)
 {
+    if (!GetParam().check("/nonexistent").available)
+        GTEST_SKIP() << GetParam().name << " is not installed";
     const std::string finished = PathOf("finished.wmv");
     RecordingWriter writer;
     ASSERT_TRUE(writer.Open(finished, { 640, 360, 30, 640 * 360 * 6 }).ok());
@@ -294,7 +296,6 @@ TEST_P(RecordingReadersTest, ReadFinishedAndRepairedFiles)
         { std::pair { finished, 3.0 }, std::pair { repaired, repairedSeconds } }) {
         SCOPED_TRACE(path);
         const ExternalCheck check = GetParam().check(path);
-        if (!check.available) GTEST_SKIP() << GetParam().name << " is not installed";
         EXPECT_TRUE(check.opened) << check.detail;
         EXPECT_EQ(check.streams, 2);
         EXPECT_NEAR(check.durationSeconds, seconds, 1.0);

@@ -170,6 +170,23 @@ TEST_F(RecordingWriterTest, FramesKeepTheirOwnTimes)
         EXPECT_EQ(packets[i].ptsMs, expectedMs[i]) << i;
 }
 
+TEST_F(RecordingWriterTest, FramesOfAnotherSizeAreScaledToTheRecordingSize)
+{
+    const std::string path = PathOf("scaled.wmv");
+    RecordingWriter writer;
+    ASSERT_TRUE(writer.Open(path, { 640, 360, 30, 640 * 360 * 6 }).ok());
+    ASSERT_TRUE(WriteFrames(writer, 320, 180, 3, 30));
+    ASSERT_TRUE(writer.Finish().ok());
+    int width = 0, height = 0;
+    const auto picture = DecodeFirstPicture(path, width, height);
+    ASSERT_TRUE(picture);
+    ASSERT_EQ(width, 640);
+    ASSERT_EQ(height, 360);
+    const std::uint8_t *red = &(*picture)[(45 * 640 + 80) * 4];
+    EXPECT_GT(red[2], 180);
+    EXPECT_LT(red[0], 80);
+}
+
 TEST_F(RecordingWriterTest, SizeTheEncoderRefusesLeavesNoFile)
 {
     // The WMV1 encoder takes only even widths and heights.
