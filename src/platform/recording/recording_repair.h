@@ -1,8 +1,8 @@
 // Finds recordings in a folder that were never finished (a marker beside the file whose
 // writer process is gone, see RecordingMarker) and finalises each in place from the packets
 // actually in the file: a torn or unreadable end is cut off (an unreadable packet with good
-// ones after it stays, readers skip it), the file's size, durations and packet
-// counts are written into the header, and a seeking index is appended. Then the marker goes.
+// ones after it stays; readers skip it), the file's size, durations and packet counts are
+// written into the header, and a seeking index is appended. Then the marker goes.
 #pragma once
 
 #include <cstdint>

@@ -362,15 +362,17 @@ TEST_P(RecordingReadersTest, ReadFinishedAndRepairedFiles)
         EXPECT_TRUE(check.opened) << check.detail;
         EXPECT_EQ(check.streams, 2);
         EXPECT_NEAR(check.durationSeconds, seconds, 1.0);
-        if (GetParam().seeks) EXPECT_TRUE(check.seeked) << check.detail;
+        if (GetParam().seeks) {
+            EXPECT_TRUE(check.seeked) << check.detail;
+        }
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Readers, RecordingReadersTest,
     ::testing::Values(Reader { "ffprobe", CheckWithFfprobe, false },
         Reader { "GStreamer's ASF demuxer (asfdemux)", CheckWithGStreamer, true }),
-    [](const auto &info) {
-        return info.index == 0 ? std::string("ffprobe") : std::string("GStreamer");
+    [](const ::testing::TestParamInfo<Reader> &param) {
+        return param.index == 0 ? std::string("ffprobe") : std::string("GStreamer");
     });
 
 } // namespace
