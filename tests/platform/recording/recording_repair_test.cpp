@@ -285,11 +285,14 @@ TEST_F(RecordingRepairTest, FullDiskFinalisesWhatWasWritten)
     ASSERT_EQ(mkdir(mountPoint.c_str(), 0755), 0);
     if (mount("tmpfs", mountPoint.c_str(), "tmpfs", 0, "size=400k") != 0)
         GTEST_SKIP() << "cannot mount a small file system here: " << std::strerror(errno);
+    struct Unmount {
+        std::string at;
+        ~Unmount() { umount(at.c_str()); }
+    } unmount { mountPoint };
     const std::string path = mountPoint + "/full.wmv";
     const FullResult result = RecordUntilFull(path);
     ExpectFailure(result, ENOSPC);
     ExpectFinalisedUpToTheFailure(path, result.framesWritten, 400 * 1024);
-    umount(mountPoint.c_str());
 }
 
 TEST_F(RecordingRepairTest, FileSizeLimitFinalisesWhatWasWritten)
