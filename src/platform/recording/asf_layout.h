@@ -35,6 +35,8 @@ inline constexpr std::size_t kGuidSize = 16;
 inline constexpr std::size_t kObjectHeaderSize = 24; // identifier and 64-bit size
 inline constexpr std::size_t kDataObjectHeaderSize = 50;
 inline constexpr std::uint32_t kPrerollMs = 3100;
+// The size of every data packet the writer makes.
+inline constexpr std::uint32_t kPacketSize = 3200;
 inline constexpr std::int64_t kIndexInterval = 10'000'000; // one index entry per second
 
 // Data packet layout (see above).

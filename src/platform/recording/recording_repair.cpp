@@ -20,8 +20,9 @@ namespace {
         Asf::IndexBuilder index;
     };
 
-    // Reads the data packets in order up to the first one that is torn or not a packet, and
-    // collects what finalising needs: the count, the latest presentation end and the key frames.
+    // Reads the data packets in order and collects what finalising needs: the count up to the
+    // last packet that parses (a torn or unwritten end is cut off), the latest presentation end
+    // and the key frames.
     ScanResult ScanPackets(int fd, const Asf::HeaderFields &header, std::uint64_t fileSize,
         std::uint32_t frameIntervalMs)
     {
@@ -45,7 +46,11 @@ namespace {
                 != static_cast<ssize_t>(packet.size()))
                 break;
             const Asf::PacketSummary summary = Asf::ParsePacket(packet.data(), header.packetSize);
-            if (!summary.valid) break;
+            if (!summary.valid) {
+                // Kept as it is when valid packets follow (readers skip it), cut off when not.
+                inKeyFrame = false;
+                continue;
+            }
             scan.totals.packetCount = n + 1;
             for (const auto &payload : summary.payloads) {
                 const bool video = payload.stream == Asf::kVideoStreamNumber;
@@ -90,6 +95,12 @@ namespace {
         const std::optional<Asf::HeaderFields> header = Asf::ReadHeader(fd);
         if (!header) {
             close(fd);
+            if (fileSize >= Asf::kPacketSize) {
+                report.message
+                    = path + ": no recording header this program can read; left as it is";
+                return report;
+            }
+            // Too short to hold a single data packet: nothing was recorded.
             unlink(path.c_str());
             unlink(markerPath.c_str());
             report.outcome = RecordingRepair::Outcome::Removed;

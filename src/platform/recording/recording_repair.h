@@ -1,7 +1,8 @@
 // Finds recordings in a folder that were never finished (a marker beside the file whose
 // writer process is gone, see RecordingMarker) and finalises each in place from the packets
-// actually in the file: a torn last packet is cut off, the file's size, durations and packet
-// counts are written into the header, and a seeking index is appended. Then the marker goes.
+// actually in the file: a torn or unreadable end is cut off (an unreadable packet with good
+// ones after it stays; readers skip it), the file's size, durations and packet counts are
+// written into the header, and a seeking index is appended. Then the marker goes.
 #pragma once
 
 #include <cstdint>
@@ -13,8 +14,8 @@ namespace Platform {
 struct RecordingRepair {
     enum class Outcome {
         Repaired, // finalised with the packets it holds
-        Removed, // the file held no header (nothing was recorded): file and marker removed
-        Failed, // left as it was; message says why
+        Removed, // the file was missing or too short for a packet: file and marker removed
+        Failed, // file and marker left as they were (an unreadable header, an I/O error)
     };
     std::string path; // the recording, not its marker
     Outcome outcome = Outcome::Failed;

@@ -22,7 +22,6 @@ namespace Platform {
 
 namespace {
 
-    constexpr std::uint32_t kPacketSize = 3200;
     constexpr std::uint32_t kWmv1FourCC = 'W' | ('M' << 8) | ('V' << 16) | ('1' << 24);
 
     RecordingResult Failure(RecordingError error, std::string message, int systemError = 0)
@@ -170,7 +169,7 @@ RecordingResult RecordingWriter::Open(const std::string &path, const RecordingVi
     path_ = path;
     video_ = video;
     audio_.reset();
-    muxer_ = std::make_unique<Asf::Muxer>(fd_, kPacketSize);
+    muxer_ = std::make_unique<Asf::Muxer>(fd_, Asf::kPacketSize);
     fileId_ = RandomFileId();
     writing_ = false;
     closedBy_ = {};
@@ -206,7 +205,8 @@ RecordingResult RecordingWriter::StartWritingLocked()
     if (audio_)
         audio = Asf::AudioLayout { audio_->sampleRate, audio_->channels, audio_->bitsPerSample,
             audio_->isFloat };
-    const int error = muxer_->WriteHeader(Asf::BuildHeader(fileId_, kPacketSize, video, audio));
+    const int error
+        = muxer_->WriteHeader(Asf::BuildHeader(fileId_, Asf::kPacketSize, video, audio));
     if (error != 0)
         return Failure(RecordingError::WriteFailed,
             "cannot write to " + path_ + ": " + std::strerror(error), error);

@@ -1,5 +1,6 @@
 // Recordings that were never finished: a writer killed part-way, a file with a torn end, a
 // full disk or a file size limit; and what the repair leaves alone.
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -53,6 +54,24 @@ protected:
 
     QTemporaryDir folder_;
 };
+
+// A marker whose writer has ended: that of a child that exited at once.
+RecordingMarker DeadMarker()
+{
+    const pid_t child = fork();
+    if (child == 0) _exit(0);
+    waitpid(child, nullptr, 0);
+    RecordingMarker dead;
+    dead.pid = child;
+    dead.processStart = 1;
+    return dead;
+}
+
+void WriteWholeFile(const std::string &path, const std::vector<std::uint8_t> &bytes)
+{
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char *>(bytes.data()), std::streamsize(bytes.size()));
+}
 
 TEST_F(RecordingRepairTest, KilledRecordingIsRepairedWithEverythingOlderThanASecond)
 {
@@ -125,8 +144,7 @@ TEST_F(RecordingRepairTest, RepairLeavesFinishedLiveAndUnmarkedFilesAlone)
     const auto finished = ReadWholeFile(PathOf("finished.wmv"));
     // An unfinished file whose writer (this process) is still running.
     {
-        std::ofstream(PathOf("live.wmv"), std::ios::binary)
-            .write(reinterpret_cast<const char *>(raw.data()), std::streamsize(raw.size()));
+        WriteWholeFile(PathOf("live.wmv"), raw);
         ASSERT_EQ(
             RecordingMarker::ForThisProcess(33).Write(RecordingMarker::PathFor(PathOf("live.wmv"))),
             0);
@@ -141,18 +159,10 @@ TEST_F(RecordingRepairTest, RepairLeavesFinishedLiveAndUnmarkedFilesAlone)
 
 TEST_F(RecordingRepairTest, MarkersWithoutARecordingAreCleanedUp)
 {
-    // A writer process that has ended: a child that exits at once.
-    const pid_t child = fork();
-    if (child == 0) _exit(0);
-    waitpid(child, nullptr, 0);
-    RecordingMarker dead;
-    dead.pid = child;
-    dead.processStart = 1;
-
+    const RecordingMarker dead = DeadMarker();
     ASSERT_EQ(dead.Write(RecordingMarker::PathFor(PathOf("gone.wmv"))), 0);
     ASSERT_EQ(dead.Write(RecordingMarker::PathFor(PathOf("empty.wmv"))), 0);
-    std::ofstream(PathOf("empty.wmv"), std::ios::binary)
-        .write("\x30\x26\xb2\x75", 4); // header cut short
+    WriteWholeFile(PathOf("empty.wmv"), { 0x30, 0x26, 0xb2, 0x75 }); // header cut short
 
     auto reports = RepairUnfinishedRecordings(Folder());
     ASSERT_EQ(reports.size(), 2u);
@@ -161,6 +171,59 @@ TEST_F(RecordingRepairTest, MarkersWithoutARecordingAreCleanedUp)
         EXPECT_EQ(report.outcome, RecordingRepair::Outcome::Removed) << report.message;
         EXPECT_FALSE(FileExists(report.path));
         EXPECT_FALSE(FileExists(RecordingMarker::PathFor(report.path)));
+    }
+}
+
+TEST_F(RecordingRepairTest, DamagedFilesLoseOnlyWhatIsDamaged)
+{
+    const std::string killed = PathOf("killed.wmv");
+    ASSERT_TRUE(RecordAndKill(killed, 1000, false).childRan);
+    const std::vector<std::uint8_t> raw = ReadWholeFile(killed);
+    const auto before = ProbeFile(killed);
+    ASSERT_TRUE(before);
+    const auto &framesBefore = before->streams[0].packets;
+    ASSERT_EQ(unlink(killed.c_str()), 0);
+    ASSERT_EQ(unlink(RecordingMarker::PathFor(killed).c_str()), 0);
+
+    // The data object's identifier; its 50-byte header comes before the first packet.
+    const std::vector<std::uint8_t> dataObject { 0x36, 0x26, 0xB2, 0x75, 0x8E, 0x66, 0xCF, 0x11,
+        0xA6, 0xD9, 0x00, 0xAA, 0x00, 0x62, 0xCE, 0x6C };
+    const auto found = std::search(raw.begin(), raw.end(), dataObject.begin(), dataObject.end());
+    ASSERT_NE(found, raw.end());
+    const std::size_t firstPacket = std::size_t(found - raw.begin()) + 50;
+    ASSERT_GT(raw.size(), firstPacket + 8 * 3200);
+
+    // A packet in the middle overwritten: the packets after it are kept.
+    std::vector<std::uint8_t> middle = raw;
+    std::fill_n(middle.begin() + std::ptrdiff_t(firstPacket + 5 * 3200), 3200, 0xFF);
+    // The header's size unreadable: the file is left for someone to look at.
+    std::vector<std::uint8_t> header = raw;
+    std::fill_n(header.begin() + 16, 8, 0xFF);
+    WriteWholeFile(PathOf("middle.wmv"), middle);
+    WriteWholeFile(PathOf("header.wmv"), header);
+    const RecordingMarker dead = DeadMarker();
+    ASSERT_EQ(dead.Write(RecordingMarker::PathFor(PathOf("middle.wmv"))), 0);
+    ASSERT_EQ(dead.Write(RecordingMarker::PathFor(PathOf("header.wmv"))), 0);
+
+    const auto reports = RepairUnfinishedRecordings(Folder());
+    ASSERT_EQ(reports.size(), 2u);
+    for (const RecordingRepair &report : reports) {
+        SCOPED_TRACE(report.message);
+        if (report.path == PathOf("header.wmv")) {
+            EXPECT_EQ(report.outcome, RecordingRepair::Outcome::Failed);
+            EXPECT_EQ(ReadWholeFile(report.path), header);
+            EXPECT_TRUE(FileExists(RecordingMarker::PathFor(report.path)));
+            continue;
+        }
+        EXPECT_EQ(report.outcome, RecordingRepair::Outcome::Repaired);
+        EXPECT_EQ(report.packetsKept, (raw.size() - firstPacket) / 3200);
+        const auto after = ProbeFile(report.path);
+        ASSERT_TRUE(after);
+        const auto &framesAfter = after->streams[0].packets;
+        ASSERT_FALSE(framesAfter.empty());
+        EXPECT_LT(framesAfter.size(), framesBefore.size());
+        EXPECT_GE(framesAfter.size() + 3, framesBefore.size());
+        EXPECT_EQ(framesAfter.back().ptsMs, framesBefore.back().ptsMs);
     }
 }
 
@@ -222,11 +285,14 @@ TEST_F(RecordingRepairTest, FullDiskFinalisesWhatWasWritten)
     ASSERT_EQ(mkdir(mountPoint.c_str(), 0755), 0);
     if (mount("tmpfs", mountPoint.c_str(), "tmpfs", 0, "size=400k") != 0)
         GTEST_SKIP() << "cannot mount a small file system here: " << std::strerror(errno);
+    struct Unmount {
+        std::string at;
+        ~Unmount() { umount(at.c_str()); }
+    } unmount { mountPoint };
     const std::string path = mountPoint + "/full.wmv";
     const FullResult result = RecordUntilFull(path);
     ExpectFailure(result, ENOSPC);
     ExpectFinalisedUpToTheFailure(path, result.framesWritten, 400 * 1024);
-    umount(mountPoint.c_str());
 }
 
 TEST_F(RecordingRepairTest, FileSizeLimitFinalisesWhatWasWritten)
@@ -299,15 +365,17 @@ TEST_P(RecordingReadersTest, ReadFinishedAndRepairedFiles)
         EXPECT_TRUE(check.opened) << check.detail;
         EXPECT_EQ(check.streams, 2);
         EXPECT_NEAR(check.durationSeconds, seconds, 1.0);
-        if (GetParam().seeks) EXPECT_TRUE(check.seeked) << check.detail;
+        if (GetParam().seeks) {
+            EXPECT_TRUE(check.seeked) << check.detail;
+        }
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Readers, RecordingReadersTest,
     ::testing::Values(Reader { "ffprobe", CheckWithFfprobe, false },
         Reader { "GStreamer's ASF demuxer (asfdemux)", CheckWithGStreamer, true }),
-    [](const auto &info) {
-        return info.index == 0 ? std::string("ffprobe") : std::string("GStreamer");
+    [](const ::testing::TestParamInfo<Reader> &param) {
+        return param.index == 0 ? std::string("ffprobe") : std::string("GStreamer");
     });
 
 } // namespace

@@ -24,6 +24,23 @@ namespace {
 
 constexpr std::int64_t kSecond = 10'000'000;
 
+// The first picture decodes at 640x360 with TestPicture's red block top left and blue block
+// top right (swapped colour channels would show here).
+void ExpectFirstPictureIs640x360WithItsColours(const std::string &path)
+{
+    int width = 0, height = 0;
+    const auto picture = DecodeFirstPicture(path, width, height);
+    ASSERT_TRUE(picture);
+    ASSERT_EQ(width, 640);
+    ASSERT_EQ(height, 360);
+    const std::uint8_t *red = &(*picture)[(45 * 640 + 80) * 4];
+    const std::uint8_t *blue = &(*picture)[(45 * 640 + 560) * 4];
+    EXPECT_GT(red[2], 180);
+    EXPECT_LT(red[0], 80);
+    EXPECT_GT(blue[0], 180);
+    EXPECT_LT(blue[2], 80);
+}
+
 class RecordingWriterTest : public ::testing::Test {
 protected:
     std::string PathOf(const char *name) const { return folder_.filePath(name).toStdString(); }
@@ -78,18 +95,7 @@ TEST_F(RecordingWriterTest, ThreeSecondsWithSoundFromTwoThreads)
         * 8;
     EXPECT_NEAR(videoBits / 3.0 / bitRate, 1.0, 0.15) << "video bit rate " << videoBits / 3.0;
 
-    // Red top left and blue top right come back as such.
-    int width = 0, height = 0;
-    const auto picture = DecodeFirstPicture(path, width, height);
-    ASSERT_TRUE(picture);
-    ASSERT_EQ(width, 640);
-    ASSERT_EQ(height, 360);
-    const std::uint8_t *red = &(*picture)[(45 * 640 + 80) * 4];
-    const std::uint8_t *blue = &(*picture)[(45 * 640 + 560) * 4];
-    EXPECT_GT(red[2], 180);
-    EXPECT_LT(red[0], 80);
-    EXPECT_GT(blue[0], 180);
-    EXPECT_LT(blue[2], 80);
+    ExpectFirstPictureIs640x360WithItsColours(path);
 }
 
 TEST_F(RecordingWriterTest, WithoutSoundTheFileHasOneStream)
@@ -177,14 +183,7 @@ TEST_F(RecordingWriterTest, FramesOfAnotherSizeAreScaledToTheRecordingSize)
     ASSERT_TRUE(writer.Open(path, { 640, 360, 30, 640 * 360 * 6 }).ok());
     ASSERT_TRUE(WriteFrames(writer, 320, 180, 3, 30));
     ASSERT_TRUE(writer.Finish().ok());
-    int width = 0, height = 0;
-    const auto picture = DecodeFirstPicture(path, width, height);
-    ASSERT_TRUE(picture);
-    ASSERT_EQ(width, 640);
-    ASSERT_EQ(height, 360);
-    const std::uint8_t *red = &(*picture)[(45 * 640 + 80) * 4];
-    EXPECT_GT(red[2], 180);
-    EXPECT_LT(red[0], 80);
+    ExpectFirstPictureIs640x360WithItsColours(path);
 }
 
 TEST_F(RecordingWriterTest, SizeTheEncoderRefusesLeavesNoFile)
