@@ -3,6 +3,8 @@
 #include <gst/audio/audio.h>
 #include <gst/gst.h>
 
+#include "platform/gstreamer/device_properties.h"
+
 namespace Platform {
 
 namespace {
@@ -73,16 +75,6 @@ std::vector<MicrophoneFormat> Subtypes(const GstStructure *structure)
         format.subtype = QString::fromUtf8(mediaType);
     }
     return { format };
-}
-
-QString StringProperty(const GstStructure *properties, std::initializer_list<const char *> keys)
-{
-    if (!properties) return {};
-    for (const char *key : keys) {
-        const char *value = gst_structure_get_string(properties, key);
-        if (value && *value) return QString::fromUtf8(value);
-    }
-    return {};
 }
 
 // PulseAudio's devices carry the source name as an object property of their own.

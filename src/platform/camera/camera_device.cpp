@@ -5,20 +5,11 @@
 #include <QFile>
 
 #include "platform/camera/test_camera.h"
+#include "platform/gstreamer/device_properties.h"
 
 namespace Platform {
 
 namespace {
-
-QString StringProperty(const GstStructure *properties, std::initializer_list<const char *> keys)
-{
-    if (!properties) return {};
-    for (const char *key : keys) {
-        const char *value = gst_structure_get_string(properties, key);
-        if (value && *value) return QString::fromUtf8(value);
-    }
-    return {};
-}
 
 // "046d", "0x046D" and "46d" all become "046D"; anything else is empty.
 QString UsbIdentifier(QString text)
