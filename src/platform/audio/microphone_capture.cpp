@@ -1,6 +1,5 @@
 #include "platform/audio/microphone_capture.h"
 
-#include <gst/app/gstappsink.h>
 #include <gst/audio/audio.h>
 #include <gst/gst.h>
 
@@ -9,6 +8,7 @@
 #include <mutex>
 
 #include "base/log.h"
+#include "platform/gstreamer/appsink_delivery.h"
 #include "platform/gstreamer/pipeline_bus.h"
 #include "platform/gstreamer/stream_start.h"
 
@@ -79,15 +79,6 @@ using StreamRef = std::shared_ptr<SoundStream>;
 void ReleaseStreamRef(gpointer data)
 {
     delete static_cast<StreamRef *>(data);
-}
-
-GstFlowReturn OnNewSample(GstAppSink *sink, gpointer data)
-{
-    GstSample *sample = gst_app_sink_pull_sample(sink);
-    if (!sample) return GST_FLOW_FLUSHING;
-    (*static_cast<StreamRef *>(data))->Deliver(GST_ELEMENT(sink), sample);
-    gst_sample_unref(sample);
-    return GST_FLOW_OK;
 }
 
 GstPadProbeReturn OnSinkEvent(GstPad *, GstPadProbeInfo *info, gpointer data)
@@ -190,10 +181,7 @@ HRESULT MicrophoneCapture::Impl::StartLocked(
     // Every buffer is taken as it comes and none is dropped: a recording needs them all.
     g_object_set(sink, "emit-signals", FALSE, "sync", FALSE, "max-buffers", guint(0), "drop", FALSE,
         nullptr);
-    GstAppSinkCallbacks callbacks {};
-    callbacks.new_sample = OnNewSample;
-    gst_app_sink_set_callbacks(
-        GST_APP_SINK(sink), &callbacks, new StreamRef(stream), ReleaseStreamRef);
+    DeliverSamplesTo(GST_APP_SINK(sink), stream);
     GstPad *pad = gst_element_get_static_pad(sink, "sink");
     gst_pad_add_probe(pad, GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM, OnSinkEvent, new StreamRef(stream),
         ReleaseStreamRef);

@@ -119,12 +119,8 @@ GstElement *MicrophoneDevice::CreateElement(const char *name) const
 MicrophoneDevice DescribeMicrophoneDevice(GstDevice *device)
 {
     MicrophoneDevice microphone;
-    microphone.device = std::shared_ptr<GstDevice>(
-        GST_DEVICE(gst_object_ref(device)), [](GstDevice *d) { gst_object_unref(d); });
-
-    gchar *name = gst_device_get_display_name(device);
-    microphone.friendlyName = QString::fromUtf8(name);
-    g_free(name);
+    microphone.device = HoldDevice(device);
+    microphone.friendlyName = DisplayName(device);
 
     GstCaps *caps = gst_device_get_caps(device);
     microphone.formats = MicrophoneFormatsFromCaps(caps);

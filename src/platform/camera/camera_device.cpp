@@ -52,14 +52,11 @@ GstElement *CameraDevice::CreateElement(const char *name) const
 CameraDevice DescribeCameraDevice(GstDevice *device, const QString &sysfsRoot)
 {
     CameraDevice camera;
-    camera.device = std::shared_ptr<GstDevice>(
-        GST_DEVICE(gst_object_ref(device)), [](GstDevice *d) { gst_object_unref(d); });
+    camera.device = HoldDevice(device);
     camera.viaV4l2 = g_strcmp0(G_OBJECT_TYPE_NAME(device), "GstV4l2Device") == 0;
     camera.selfControls = TestCameraControls(device);
 
-    gchar *name = gst_device_get_display_name(device);
-    camera.friendlyName = QString::fromUtf8(name);
-    g_free(name);
+    camera.friendlyName = DisplayName(device);
 
     GstCaps *caps = gst_device_get_caps(device);
     camera.capabilities = CapabilitiesFromCaps(caps);

@@ -7,10 +7,10 @@
 #include <utility>
 #include <vector>
 
-#include <gst/app/gstappsink.h>
 #include <gst/video/video.h>
 
 #include "base/log.h"
+#include "platform/gstreamer/appsink_delivery.h"
 #include "platform/gstreamer/pipeline_bus.h"
 #include "platform/gstreamer/stream_start.h"
 
@@ -148,15 +148,6 @@ using StreamRef = std::shared_ptr<CameraStream>;
 void ReleaseStreamRef(gpointer data)
 {
     delete static_cast<StreamRef *>(data);
-}
-
-GstFlowReturn OnNewSample(GstAppSink *sink, gpointer data)
-{
-    GstSample *sample = gst_app_sink_pull_sample(sink);
-    if (!sample) return GST_FLOW_FLUSHING;
-    (*static_cast<StreamRef *>(data))->Deliver(GST_ELEMENT(sink), sample);
-    gst_sample_unref(sample);
-    return GST_FLOW_OK;
 }
 
 GstPadProbeReturn OnOutputEvent(GstPad *, GstPadProbeInfo *info, gpointer data)
@@ -322,10 +313,7 @@ GstElement *CameraPipeline::Impl::MakeGrabber()
     // Two frames at most wait, the older dropped first; frames are taken as they come.
     g_object_set(grabber, "emit-signals", FALSE, "max-buffers", guint(2), "drop", TRUE, "sync",
         FALSE, nullptr);
-    GstAppSinkCallbacks callbacks {};
-    callbacks.new_sample = OnNewSample;
-    gst_app_sink_set_callbacks(
-        GST_APP_SINK(grabber), &callbacks, new StreamRef(stream), ReleaseStreamRef);
+    DeliverSamplesTo(GST_APP_SINK(grabber), stream);
     if (!gst_bin_add(GST_BIN(pipeline), grabber)) {
         Trace("BuildPreviewGraph", "Can't Add grabber , Error=", E_FAIL);
         gst_object_unref(grabber);

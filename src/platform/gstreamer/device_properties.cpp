@@ -14,4 +14,18 @@ QString StringProperty(const GstStructure *properties, std::initializer_list<con
     return {};
 }
 
+QString DisplayName(GstDevice *device)
+{
+    gchar *name = gst_device_get_display_name(device);
+    QString text = QString::fromUtf8(name);
+    g_free(name);
+    return text;
+}
+
+std::shared_ptr<GstDevice> HoldDevice(GstDevice *device)
+{
+    return std::shared_ptr<GstDevice>(
+        GST_DEVICE(gst_object_ref(device)), [](GstDevice *held) { gst_object_unref(held); });
+}
+
 } // namespace Platform
