@@ -1,15 +1,16 @@
 #include "platform/audio/microphone_capture.h"
 
-#include <gst/app/gstappsink.h>
 #include <gst/audio/audio.h>
 #include <gst/gst.h>
 
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <mutex>
 
 #include "base/log.h"
+#include "platform/gstreamer/appsink_delivery.h"
+#include "platform/gstreamer/pipeline_bus.h"
+#include "platform/gstreamer/stream_start.h"
 
 namespace Platform {
 
@@ -17,18 +18,6 @@ namespace {
 
 // How long Start waits for the source to stream or fail.
 constexpr auto kStartTimeout = std::chrono::seconds(5);
-
-std::string ErrorText(GstMessage *message)
-{
-    const char *from = GST_MESSAGE_SRC(message) ? GST_MESSAGE_SRC_NAME(message) : "pipeline";
-    if (GST_MESSAGE_TYPE(message) != GST_MESSAGE_ERROR)
-        return std::string(from) + ": the stream ended";
-    GError *error = nullptr;
-    gst_message_parse_error(message, &error, nullptr);
-    std::string text = std::string(from) + ": " + (error ? error->message : "error");
-    g_clear_error(&error);
-    return text;
-}
 
 GstCaps *CapsOf(const std::optional<MicrophoneFormat> &format)
 {
@@ -49,45 +38,10 @@ bool IsRawFormat(const MicrophoneFormat &format)
 }
 
 // What the streaming thread reaches: the handler and the outcome of a start. The appsink's
-// callbacks and the bus's sync handler each hold a reference.
-struct SoundStream {
-    enum class Outcome { Waiting, Streaming, Failed };
-
+// callbacks, the sink pad's probe and the bus's sync handler each hold a reference.
+struct SoundStream : StreamStart {
     std::mutex handlerLock; // held while the handler runs
     MicrophoneCapture::SampleHandler handler;
-
-    std::mutex startLock;
-    std::condition_variable startChanged;
-    Outcome outcome = Outcome::Failed;
-    std::string reason;
-
-    void Begin()
-    {
-        std::lock_guard guard(startLock);
-        outcome = Outcome::Waiting;
-        reason.clear();
-    }
-
-    void Settle(Outcome result, std::string why = {})
-    {
-        std::lock_guard guard(startLock);
-        if (outcome != Outcome::Waiting) return;
-        outcome = result;
-        reason = std::move(why);
-        startChanged.notify_all();
-    }
-
-    Outcome Wait(std::string *why)
-    {
-        std::unique_lock guard(startLock);
-        if (!startChanged.wait_for(
-                guard, kStartTimeout, [this] { return outcome != Outcome::Waiting; })) {
-            outcome = Outcome::Failed;
-            reason = "the microphone sent no sound in time";
-        }
-        *why = reason;
-        return outcome;
-    }
 
     void Deliver(GstElement *sink, GstSample *sample)
     {
@@ -127,29 +81,11 @@ void ReleaseStreamRef(gpointer data)
     delete static_cast<StreamRef *>(data);
 }
 
-GstFlowReturn OnNewSample(GstAppSink *sink, gpointer data)
-{
-    GstSample *sample = gst_app_sink_pull_sample(sink);
-    if (!sample) return GST_FLOW_FLUSHING;
-    (*static_cast<StreamRef *>(data))->Deliver(GST_ELEMENT(sink), sample);
-    gst_sample_unref(sample);
-    return GST_FLOW_OK;
-}
-
 GstPadProbeReturn OnSinkEvent(GstPad *, GstPadProbeInfo *info, gpointer data)
 {
     if (GST_EVENT_TYPE(GST_PAD_PROBE_INFO_EVENT(info)) == GST_EVENT_CAPS)
-        (*static_cast<StreamRef *>(data))->Settle(SoundStream::Outcome::Streaming);
+        (*static_cast<StreamRef *>(data))->Settle(StreamStart::Outcome::Streaming);
     return GST_PAD_PROBE_OK;
-}
-
-// On the posting thread: an error or the end of the stream ends a start that is waiting.
-GstBusSyncReply OnSyncMessage(GstBus *, GstMessage *message, gpointer data)
-{
-    const GstMessageType type = GST_MESSAGE_TYPE(message);
-    if (type == GST_MESSAGE_ERROR || type == GST_MESSAGE_EOS)
-        (*static_cast<StreamRef *>(data))->Settle(SoundStream::Outcome::Failed, ErrorText(message));
-    return GST_BUS_PASS;
 }
 
 // A PulseAudio source removed from the server does not fail the streams recording it: the
@@ -216,15 +152,6 @@ struct MicrophoneCapture::Impl : std::enable_shared_from_this<MicrophoneCapture:
         const SourceFactory &factory, const std::optional<MicrophoneFormat> &format);
     void StopLocked();
     void OnBusMessage(GstBus *from, GstMessage *message);
-
-    // On the default main context's thread; the watch holds the capture weakly.
-    static gboolean OnBusWatch(GstBus *from, GstMessage *message, gpointer data)
-    {
-        if (auto impl = static_cast<std::weak_ptr<Impl> *>(data)->lock())
-            impl->OnBusMessage(from, message);
-        return G_SOURCE_CONTINUE;
-    }
-    static void ReleaseWeakImpl(gpointer data) { delete static_cast<std::weak_ptr<Impl> *>(data); }
 };
 
 HRESULT MicrophoneCapture::Impl::StartLocked(
@@ -254,32 +181,25 @@ HRESULT MicrophoneCapture::Impl::StartLocked(
     // Every buffer is taken as it comes and none is dropped: a recording needs them all.
     g_object_set(sink, "emit-signals", FALSE, "sync", FALSE, "max-buffers", guint(0), "drop", FALSE,
         nullptr);
-    GstAppSinkCallbacks callbacks {};
-    callbacks.new_sample = OnNewSample;
-    gst_app_sink_set_callbacks(
-        GST_APP_SINK(sink), &callbacks, new StreamRef(stream), ReleaseStreamRef);
+    DeliverSamplesTo(GST_APP_SINK(sink), stream);
     GstPad *pad = gst_element_get_static_pad(sink, "sink");
     gst_pad_add_probe(pad, GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM, OnSinkEvent, new StreamRef(stream),
         ReleaseStreamRef);
     gst_object_unref(pad);
 
     bus = gst_element_get_bus(pipeline);
-    gst_bus_set_sync_handler(bus, OnSyncMessage, new StreamRef(stream), ReleaseStreamRef);
-    // Attached to the global default context (not the caller's thread-default one): the
-    // program's event loop runs it.
-    busWatch = gst_bus_create_watch(bus);
-    g_source_set_callback(busWatch,
-        reinterpret_cast<GSourceFunc>(reinterpret_cast<void (*)()>(OnBusWatch)),
-        new std::weak_ptr<Impl>(weak_from_this()), ReleaseWeakImpl);
-    g_source_attach(busWatch, nullptr);
+    FailStartOnBusError(bus, stream);
+    // On the default main context's thread; the watch holds the capture weakly.
+    busWatch = WatchBusWeakly(bus, shared_from_this());
 
     stream->Begin();
     if (!gst_element_link_many(source, filter, sink, nullptr))
-        stream->Settle(SoundStream::Outcome::Failed, "the source cannot be linked");
+        stream->Settle(StreamStart::Outcome::Failed, "the source cannot be linked");
     else if (gst_element_set_state(pipeline, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE)
-        stream->Settle(SoundStream::Outcome::Failed, "the pipeline cannot play");
+        stream->Settle(StreamStart::Outcome::Failed, "the pipeline cannot play");
     std::string reason;
-    if (stream->Wait(&reason) != SoundStream::Outcome::Streaming) {
+    if (stream->Wait(kStartTimeout, "the microphone sent no sound in time", &reason)
+        != StreamStart::Outcome::Streaming) {
         Zivi::WriteLog("Microphone cannot stream: %s", reason.c_str());
         StopLocked();
         return E_FAIL;
@@ -291,11 +211,7 @@ HRESULT MicrophoneCapture::Impl::StartLocked(
 void MicrophoneCapture::Impl::StopLocked()
 {
     running = false;
-    if (busWatch) {
-        g_source_destroy(busWatch);
-        g_source_unref(busWatch);
-        busWatch = nullptr;
-    }
+    DetachBusWatch(&busWatch);
     if (pipeline) {
         // Going to NULL joins the streaming thread, so no buffer is in the handler afterwards.
         gst_element_set_state(pipeline, GST_STATE_NULL);
@@ -314,7 +230,7 @@ void MicrophoneCapture::Impl::OnBusMessage(GstBus *from, GstMessage *message)
     const GstMessageType type = GST_MESSAGE_TYPE(message);
     if (type != GST_MESSAGE_ERROR && type != GST_MESSAGE_EOS) return;
     ErrorHandler report;
-    std::string reason = ErrorText(message);
+    std::string reason = BusMessageText(message);
     {
         std::lock_guard guard(lock);
         // A start that fails reports itself, and a message of a pipeline stopped since then

@@ -3,6 +3,8 @@
 #include <gst/audio/audio.h>
 #include <gst/gst.h>
 
+#include "platform/gstreamer/device_properties.h"
+
 namespace Platform {
 
 namespace {
@@ -75,16 +77,6 @@ std::vector<MicrophoneFormat> Subtypes(const GstStructure *structure)
     return { format };
 }
 
-QString StringProperty(const GstStructure *properties, std::initializer_list<const char *> keys)
-{
-    if (!properties) return {};
-    for (const char *key : keys) {
-        const char *value = gst_structure_get_string(properties, key);
-        if (value && *value) return QString::fromUtf8(value);
-    }
-    return {};
-}
-
 // PulseAudio's devices carry the source name as an object property of their own.
 QString InternalName(GstDevice *device)
 {
@@ -127,12 +119,8 @@ GstElement *MicrophoneDevice::CreateElement(const char *name) const
 MicrophoneDevice DescribeMicrophoneDevice(GstDevice *device)
 {
     MicrophoneDevice microphone;
-    microphone.device = std::shared_ptr<GstDevice>(
-        GST_DEVICE(gst_object_ref(device)), [](GstDevice *d) { gst_object_unref(d); });
-
-    gchar *name = gst_device_get_display_name(device);
-    microphone.friendlyName = QString::fromUtf8(name);
-    g_free(name);
+    microphone.device = HoldDevice(device);
+    microphone.friendlyName = DisplayName(device);
 
     GstCaps *caps = gst_device_get_caps(device);
     microphone.formats = MicrophoneFormatsFromCaps(caps);

@@ -4,55 +4,25 @@
 
 #include <algorithm>
 
-#include "base/log.h"
 #include "platform/audio/test_microphone.h"
+#include "platform/gstreamer/device_monitor_start.h"
 
 namespace Platform {
 
-namespace {
-
-// The watch lives on the context it was added on, which need not be the global default.
-void RemoveWatch(GstDeviceMonitor *monitor)
-{
-    GstBus *bus = gst_device_monitor_get_bus(monitor);
-    gst_bus_remove_watch(bus);
-    gst_object_unref(bus);
-}
-
-} // namespace
-
 MicrophoneMonitor::~MicrophoneMonitor()
 {
-    if (!m_monitor) return;
-    gst_device_monitor_stop(m_monitor);
-    RemoveWatch(m_monitor);
-    gst_object_unref(m_monitor);
+    if (m_monitor) StopDeviceMonitor(m_monitor);
 }
 
 bool MicrophoneMonitor::Start()
 {
     m_startTried = true;
-    GError *error = nullptr;
-    if (!gst_init_check(nullptr, nullptr, &error)) {
-        Zivi::WriteLog(
-            "%s:%d:GStreamer unavailable: %s", __FILE__, __LINE__, error ? error->message : "");
-        g_clear_error(&error);
-        return false;
-    }
+    if (!InitialiseGStreamer()) return false;
     RegisterTestMicrophoneWhenAsked();
-
-    m_monitor = gst_device_monitor_new();
-    gst_device_monitor_add_filter(m_monitor, "Audio/Source", nullptr);
-    GstBus *bus = gst_device_monitor_get_bus(m_monitor);
-    gst_bus_add_watch(bus, &MicrophoneMonitor::OnBusMessage, this);
-    gst_object_unref(bus);
-    if (!gst_device_monitor_start(m_monitor)) {
-        Zivi::WriteLog("%s:%d:the microphone monitor did not start", __FILE__, __LINE__);
-        RemoveWatch(m_monitor);
-        gst_object_unref(m_monitor);
-        m_monitor = nullptr;
-        return false;
-    }
+    // Without showing all: a provider that hides another's devices (PipeWire hides
+    // PulseAudio's) lists the same sources itself, and each is wanted once.
+    m_monitor = StartDeviceMonitor("Audio/Source", false, &MicrophoneMonitor::OnBusMessage, this);
+    if (!m_monitor) return false;
     GList *list = gst_device_monitor_get_devices(m_monitor);
     for (GList *item = list; item; item = item->next) {
         GstDevice *device = GST_DEVICE(item->data);

@@ -289,11 +289,13 @@ TEST_F(MicrophoneSoundTest, ThePipeSourcesBytesArriveUnchanged)
     Recorded recorded;
     MicrophoneCapture capture;
     capture.SetSampleHandler(recorded.Handler());
+    const std::int64_t started = SteadyNanoseconds();
     ASSERT_EQ(capture.Start([&] { return piped->CreateElement(nullptr); },
                   MicrophoneFormat { "S16LE", 48000, 1, 16, false }),
         S_OK);
     ASSERT_TRUE(RunMainContextUntil([&] { return recorded.Count() >= 48000; }));
     capture.Stop();
+    const std::int64_t stopped = SteadyNanoseconds();
 
     // The longest run that follows the fed sequence: the stream may start with silence, but
     // what was fed comes through sample for sample.
@@ -306,6 +308,12 @@ TEST_F(MicrophoneSoundTest, ThePipeSourcesBytesArriveUnchanged)
         longest = std::max(longest, run);
     }
     EXPECT_GE(longest, 24000u);
+    // The server's source would bring its own clock; the pipeline keeps the monotonic one.
+    // The feeder runs a little ahead of real time, and so may the last times.
+    ASSERT_FALSE(recorded.captureTimes.empty());
+    EXPECT_GE(recorded.captureTimes.front(), started - 1'000'000'000);
+    EXPECT_LE(recorded.captureTimes.back(), stopped + 1'000'000'000);
+    EXPECT_TRUE(std::is_sorted(recorded.times.begin(), recorded.times.end()));
 }
 
 TEST_F(MicrophoneSoundTest, ASourceRemovedWhileCapturingIsReportedAsAnError)
