@@ -34,6 +34,9 @@ namespace {
         { u"On", u"On" },
         { u"Off", u"Off" },
         { u"Recording Stopped", u"Recording Stopped" },
+        { u"Recording repaired", u"Recording repaired" },
+        { u"The camera was disconnected.", u"The camera was disconnected." },
+        { u"The folder cannot be created.", u"The folder cannot be created." },
     };
 
     // "ColorPick.strings": the colour dialog.

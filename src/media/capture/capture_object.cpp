@@ -9,6 +9,40 @@
 
 namespace Zivi {
 
+namespace {
+    int readerContextOne = 1;
+}
+
+SourceReaderCallback::SourceReaderCallback(IReaderCallBack *owner, void *context) : owner_(owner), context_(context)
+{
+}
+
+HRESULT SourceReaderCallback::OnReadSample(HRESULT status, DWORD streamIndex, DWORD streamFlags,
+                                           std::int64_t timestamp, const Platform::MicrophoneSamples *sample)
+{
+    std::lock_guard lock(lock_);
+    return owner_ ? owner_->OnReadSample(status, streamIndex, streamFlags, timestamp, sample, context_) : S_OK;
+}
+
+HRESULT SourceReaderCallback::OnFlush(DWORD streamIndex)
+{
+    std::lock_guard lock(lock_);
+    if (owner_) owner_->OnFlush(streamIndex, context_);
+    return S_OK;
+}
+
+HRESULT SourceReaderCallback::OnEvent(DWORD streamIndex, void *event)
+{
+    std::lock_guard lock(lock_);
+    return owner_ ? owner_->OnEvent(streamIndex, event, context_) : S_OK;
+}
+
+void SourceReaderCallback::ReleaseOwner()
+{
+    std::lock_guard lock(lock_);
+    owner_ = nullptr;
+}
+
 CPreview::CPreview(HWND drawWindow, HWND notifyWindow)
     : drawWindow_(drawWindow),
       notifyWindow_(notifyWindow),
@@ -19,19 +53,41 @@ CPreview::CPreview(HWND drawWindow, HWND notifyWindow)
 
 CPreview::~CPreview()
 {
+    ReleaseReaderCallbacks();
     CloseBase();
     device_.DiscardDeviceResources();
 }
 
 HRESULT CPreview::InitPreview(std::shared_ptr<Platform::PresentSurface> surface)
 {
+    {
+        std::lock_guard lock(callbacksLock_);
+        void *contexts[2] = {&readerContextOne, nullptr};
+        for (int index = 0; index < 2; ++index)
+            SharedObject<SourceReaderCallback>::CreateObject(&readerCallbacks_[index], this, contexts[index]);
+    }
     if (surface) return device_.CreateDevice(drawWindow_, std::move(surface));
     return device_.CreateDevice(drawWindow_);
 }
 
 void CPreview::ReleaseReaderCallbacks()
 {
-    // The reader call-backs belong to a recording's audio reader; none is held yet.
+    std::lock_guard lock(callbacksLock_);
+    for (ComPtr<SourceReaderCallback> &callback : readerCallbacks_) {
+        if (callback) callback->ReleaseOwner();
+        callback = nullptr;
+    }
+}
+
+ComPtr<SourceReaderCallback> CPreview::ReaderCallback()
+{
+    std::lock_guard lock(callbacksLock_);
+    return readerCallbacks_[1];
+}
+
+HRESULT CPreview::OnReadSample(HRESULT, DWORD, DWORD, std::int64_t, const Platform::MicrophoneSamples *, void *)
+{
+    return S_OK;
 }
 
 HRESULT CPreview::OnFlush(DWORD, void *)

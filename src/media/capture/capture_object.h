@@ -22,6 +22,7 @@
 #include "base/shared_object.h"
 #include "base/unknown.h"
 #include "base/status_notice.h"
+#include "platform/audio/microphone_capture.h"
 
 namespace Zivi {
 
@@ -56,6 +57,11 @@ inline constexpr std::uint32_t kCameraZoomThird = 0x10000C1; // a request kind n
 struct IReaderCallBack : IUnknown {
     static constexpr IID kIid = MakeGuid("8E7A5C43-3D6B-4E51-9A7E-6F1C2B0D4A18");
 
+    // A sample of a source reader (the microphone of a recording), time in 100-ns units.
+    virtual HRESULT OnReadSample(HRESULT status, DWORD streamIndex, DWORD streamFlags, std::int64_t timestamp,
+                                 const Platform::MicrophoneSamples *sample, void *context)
+        = 0;
+
     virtual HRESULT OnFlush(DWORD streamIndex, void *context) = 0;
     virtual HRESULT OnEvent(DWORD streamIndex, void *event, void *context) = 0;
     // Stops what the object runs.
@@ -67,11 +73,35 @@ struct IReaderCallBack : IUnknown {
                                    void *data, ULONG size, bool get) = 0;
 };
 
+// Hands a source reader's call-backs to the capture object that owns it, with a context of
+// its own. It points at its owner without a reference (so a page that never records leaks
+// nothing); the owner cuts the link before it goes, and calls after that change nothing.
+class SourceReaderCallback : public IUnknown {
+public:
+    using Interfaces = InterfaceList<IUnknown>;
+
+    SourceReaderCallback(IReaderCallBack *owner, void *context);
+    // The owner's result; S_OK once it is released.
+    HRESULT OnReadSample(HRESULT status, DWORD streamIndex, DWORD streamFlags, std::int64_t timestamp,
+                         const Platform::MicrophoneSamples *sample);
+    HRESULT OnFlush(DWORD streamIndex);
+    HRESULT OnEvent(DWORD streamIndex, void *event);
+    void ReleaseOwner();
+
+private:
+    std::mutex lock_; // held while the owner is called, so ReleaseOwner waits for a call
+    IReaderCallBack *owner_;
+    void *const context_;
+};
+
 class CPreview : public IReaderCallBack {
 public:
     using Interfaces = InterfaceList<IReaderCallBack>;
 
     // --- IReaderCallBack, base versions ---
+    // No reader calls the base version.
+    HRESULT OnReadSample(HRESULT status, DWORD streamIndex, DWORD streamFlags, std::int64_t timestamp,
+                         const Platform::MicrophoneSamples *sample, void *context) override;
     HRESULT OnFlush(DWORD streamIndex, void *context) override;
     // Signals the object's first event.
     HRESULT OnEvent(DWORD streamIndex, void *event, void *context) override;
@@ -90,6 +120,9 @@ public:
     HRESULT InitPreview(std::shared_ptr<Platform::PresentSurface> surface = nullptr);
     // Drops what refers back to the object (the reader call-backs of a recording).
     void ReleaseReaderCallbacks();
+    // The reader call-back without a context that a recording's microphone reports to; null
+    // before InitPreview and after ReleaseReaderCallbacks.
+    ComPtr<SourceReaderCallback> ReaderCallback();
 
     // Posts the notification to the notification window (nothing without one).
     void PostNotify(WORD code, LPARAM value);
@@ -131,6 +164,8 @@ private:
     int videoMode_ = 1;
     bool cameraZoom_ = false;
     StatusNotice tip_;
+    std::mutex callbacksLock_;
+    ComPtr<SourceReaderCallback> readerCallbacks_[2]; // context: a 1, and none
     QStringList hardwareZoom_;
     QStringList otherZoom_;
     std::atomic<bool> eventSignalled_ {false};

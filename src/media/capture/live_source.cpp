@@ -8,6 +8,7 @@
 #include "media/devices/device_enumerator.h"
 #include "platform/camera_controls/brightness_scale.h"
 #include "platform/capture/renderer_attach.h"
+#include "settings/text_table.h"
 
 namespace Zivi {
 
@@ -37,6 +38,8 @@ Platform::CameraFormat CameraFormatOf(const CaptureMediaType &type)
 
 DShowPreview::~DShowPreview()
 {
+    // No microphone sample reaches the object while it goes.
+    ReleaseReaderCallbacks();
     StopPipeline();
 }
 
@@ -100,8 +103,26 @@ void DShowPreview::StopPipeline()
     controls_.Detach();
 }
 
+HRESULT DShowPreview::StartRecord(const QString &folder, int quality)
+{
+    return recording_.Start(folder, quality, frameInterval_, audioIndex_);
+}
+
+HRESULT DShowPreview::StopRecord()
+{
+    return recording_.Stop();
+}
+
+HRESULT DShowPreview::OnReadSample(HRESULT, DWORD, DWORD, std::int64_t, const Platform::MicrophoneSamples *sample,
+                                   void *)
+{
+    return sample ? recording_.OnAudioSample(*sample) : S_OK;
+}
+
 HRESULT DShowPreview::CloseDevice()
 {
+    // A recording ends with the camera, its file finalised.
+    if (recording_.IsRecording()) recording_.Stop();
     PostNotify(kNotifyCameraOpened, 0);
     Device().SetFormatReady(0);
     {
@@ -128,6 +149,7 @@ void DShowPreview::OnVideoFormat(const Platform::CameraStreamFormat &format)
     Device().SetFormatReady(1);
     Device().SetFrameSize(
         static_cast<std::uint32_t>(format.width), static_cast<std::uint32_t>(format.height));
+    frameInterval_ = format.frameInterval;
     frameWidth_ = format.width;
     frameHeight_ = format.height;
     WriteLog("Preview Resolution:%d X %d", format.width, format.height);
@@ -149,12 +171,14 @@ void DShowPreview::OnVideoFormat(const Platform::CameraStreamFormat &format)
 
 void DShowPreview::OnSample(const Platform::CameraFrame &frame)
 {
+    recording_.OnCameraSample();
     if (VideoMode() == 1 && formatKnown_) Device().DrawFrameData(frame.pixels, frame.stride);
 }
 
 void DShowPreview::OnCameraLost()
 {
     // The pipeline has stopped by itself.
+    if (recording_.IsRecording()) recording_.Stop(LookupText(QStringLiteral("The camera was disconnected.")));
     CloseDevice();
 }
 

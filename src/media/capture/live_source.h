@@ -3,7 +3,7 @@
 // streaming thread while the video mode is 1. The camera's controls (brightness, focus,
 // power-line frequency, extension units) go through its V4L2 node, or through the camera
 // itself when it has no node. A camera lost while streaming closes the page (black).
-// Recording is not built yet.
+// Recording goes through the page's LiveRecording (live_recording.h).
 #pragma once
 
 #include <atomic>
@@ -11,6 +11,7 @@
 
 #include "media/capture/capture_object.h"
 #include "media/capture/live_camera_controls.h"
+#include "media/capture/live_recording.h"
 #include "media/devices/device_interfaces.h"
 #include "platform/capture/camera_pipeline.h"
 
@@ -30,6 +31,16 @@ public:
     HRESULT SetPowerLineFrequency(int value);
     bool CameraOpen() const { return cameraOpen_; }
     int AudioIndex() const { return audioIndex_; }
+
+    // Records the live picture with the drawing into a new file in folder (which exists),
+    // at quality 0, 1 or 2, with the sound of the microphone chosen when the camera opened.
+    HRESULT StartRecord(const QString &folder, int quality);
+    // Finalises the recording; always S_OK.
+    HRESULT StopRecord();
+    bool IsRecording() const { return recording_.IsRecording(); }
+    // The microphone's samples while recording.
+    HRESULT OnReadSample(HRESULT status, DWORD streamIndex, DWORD streamFlags, std::int64_t timestamp,
+                         const Platform::MicrophoneSamples *sample, void *context) override;
 
     // Posts notification 16 with 0, shows no video and frees the pipeline; the page turns
     // black.
@@ -53,6 +64,8 @@ private:
     void ShowBlackPage();
 
     std::unique_ptr<Platform::CameraPipeline> pipeline_;
+    LiveRecording recording_ {*this};
+    std::atomic<std::int64_t> frameInterval_ {0}; // of the running format, 100-ns units
     LiveCameraControls controls_;
     std::atomic<bool> formatKnown_ { false };
     bool cameraOpen_ = false;

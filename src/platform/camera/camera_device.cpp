@@ -5,20 +5,11 @@
 #include <QFile>
 
 #include "platform/camera/test_camera.h"
+#include "platform/gstreamer/device_properties.h"
 
 namespace Platform {
 
 namespace {
-
-QString StringProperty(const GstStructure *properties, std::initializer_list<const char *> keys)
-{
-    if (!properties) return {};
-    for (const char *key : keys) {
-        const char *value = gst_structure_get_string(properties, key);
-        if (value && *value) return QString::fromUtf8(value);
-    }
-    return {};
-}
 
 // "046d", "0x046D" and "46d" all become "046D"; anything else is empty.
 QString UsbIdentifier(QString text)
@@ -61,14 +52,11 @@ GstElement *CameraDevice::CreateElement(const char *name) const
 CameraDevice DescribeCameraDevice(GstDevice *device, const QString &sysfsRoot)
 {
     CameraDevice camera;
-    camera.device = std::shared_ptr<GstDevice>(
-        GST_DEVICE(gst_object_ref(device)), [](GstDevice *d) { gst_object_unref(d); });
+    camera.device = HoldDevice(device);
     camera.viaV4l2 = g_strcmp0(G_OBJECT_TYPE_NAME(device), "GstV4l2Device") == 0;
     camera.selfControls = TestCameraControls(device);
 
-    gchar *name = gst_device_get_display_name(device);
-    camera.friendlyName = QString::fromUtf8(name);
-    g_free(name);
+    camera.friendlyName = DisplayName(device);
 
     GstCaps *caps = gst_device_get_caps(device);
     camera.capabilities = CapabilitiesFromCaps(caps);

@@ -4,8 +4,8 @@
 
 #include <algorithm>
 
-#include "base/log.h"
 #include "platform/camera/test_camera.h"
+#include "platform/gstreamer/device_monitor_start.h"
 
 namespace Platform {
 
@@ -20,51 +20,22 @@ std::vector<QString> PathsOf(const std::vector<CameraDevicePtr> &cameras)
     return paths;
 }
 
-// The watch lives on the context it was added on, which need not be the global default.
-void RemoveWatch(GstDeviceMonitor *monitor)
-{
-    GstBus *bus = gst_device_monitor_get_bus(monitor);
-    gst_bus_remove_watch(bus);
-    gst_object_unref(bus);
-}
-
 } // namespace
 
 CameraMonitor::~CameraMonitor()
 {
-    if (!m_monitor) return;
-    gst_device_monitor_stop(m_monitor);
-    RemoveWatch(m_monitor);
-    gst_object_unref(m_monitor);
+    if (m_monitor) StopDeviceMonitor(m_monitor);
 }
 
 bool CameraMonitor::Start()
 {
     m_startTried = true;
-    GError *error = nullptr;
-    if (!gst_init_check(nullptr, nullptr, &error)) {
-        Zivi::WriteLog(
-            "%s:%d:GStreamer unavailable: %s", __FILE__, __LINE__, error ? error->message : "");
-        g_clear_error(&error);
-        return false;
-    }
+    if (!InitialiseGStreamer()) return false;
     RegisterTestCameraWhenAsked();
-
-    m_monitor = gst_device_monitor_new();
-    gst_device_monitor_add_filter(m_monitor, "Video/Source", nullptr);
     // A provider may hide another's devices (PipeWire hides V4L2); both are wanted here, so
     // that the V4L2 copy of a camera is the one kept.
-    gst_device_monitor_set_show_all_devices(m_monitor, TRUE);
-    GstBus *bus = gst_device_monitor_get_bus(m_monitor);
-    gst_bus_add_watch(bus, &CameraMonitor::OnBusMessage, this);
-    gst_object_unref(bus);
-    if (!gst_device_monitor_start(m_monitor)) {
-        Zivi::WriteLog("%s:%d:the camera monitor did not start", __FILE__, __LINE__);
-        RemoveWatch(m_monitor);
-        gst_object_unref(m_monitor);
-        m_monitor = nullptr;
-        return false;
-    }
+    m_monitor = StartDeviceMonitor("Video/Source", true, &CameraMonitor::OnBusMessage, this);
+    if (!m_monitor) return false;
     m_knownPaths = PathsOf(Read());
     return true;
 }

@@ -2,16 +2,17 @@
 
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <cstring>
 #include <mutex>
 #include <utility>
 #include <vector>
 
-#include <gst/app/gstappsink.h>
 #include <gst/video/video.h>
 
 #include "base/log.h"
+#include "platform/gstreamer/appsink_delivery.h"
+#include "platform/gstreamer/pipeline_bus.h"
+#include "platform/gstreamer/stream_start.h"
 
 namespace Platform {
 
@@ -29,26 +30,6 @@ constexpr auto kStartTimeout = std::chrono::seconds(5);
 void Trace(const char *operation, const char *message, HRESULT hr)
 {
     Zivi::WriteLog(" *** CCpatureDevice::%s %s %d ", operation, message, hr);
-}
-
-// "element: message (last line of the details)" for an error, a short text for the end of
-// the stream. The last line of the details holds the flow's reason ("not-negotiated").
-std::string MessageText(GstMessage *message)
-{
-    const char *from = GST_MESSAGE_SRC(message) ? GST_MESSAGE_SRC_NAME(message) : "pipeline";
-    if (GST_MESSAGE_TYPE(message) != GST_MESSAGE_ERROR)
-        return std::string(from) + ": the stream ended";
-    GError *error = nullptr;
-    gchar *details = nullptr;
-    gst_message_parse_error(message, &error, &details);
-    std::string text = std::string(from) + ": " + (error ? error->message : "error");
-    if (details) {
-        const char *lastLine = std::strrchr(details, '\n');
-        text += std::string(" (") + (lastLine ? lastLine + 1 : details) + ")";
-    }
-    if (error) g_error_free(error);
-    g_free(details);
-    return text;
 }
 
 GstPad *FirstSourcePad(GstElement *element)
@@ -80,20 +61,14 @@ bool OffersMjpg(GstElement *source)
 
 // What the streaming threads reach: the frame handler and the outcome of a start. The
 // elements' callbacks each hold a reference, so a late call never meets a freed object.
-struct CameraStream {
-    enum class Outcome { Waiting, Streaming, Failed };
-
+struct CameraStream : StreamStart {
     // Frames pass only between a successful start's format report and the next stop.
     std::atomic<bool> passing { false };
     std::mutex handlerLock; // held while the handler runs
     CameraPipeline::FrameHandler handler;
     std::vector<std::uint8_t> packed; // rows without padding; used under handlerLock
 
-    std::mutex startLock;
-    std::condition_variable startChanged;
-    Outcome outcome = Outcome::Failed;
-    CameraStreamFormat format;
-    std::string reason;
+    CameraStreamFormat format; // set with the start's outcome
 
     void SetHandler(CameraPipeline::FrameHandler next)
     {
@@ -101,50 +76,19 @@ struct CameraStream {
         handler = std::move(next);
     }
 
-    void BeginStart()
-    {
-        std::lock_guard guard(startLock);
-        outcome = Outcome::Waiting;
-        reason.clear();
-    }
-
     void Negotiated(GstCaps *caps)
     {
         GstVideoInfo info;
         if (!gst_video_info_from_caps(&info, caps)) return;
-        std::lock_guard guard(startLock);
-        if (outcome != Outcome::Waiting) return;
-        format.width = GST_VIDEO_INFO_WIDTH(&info);
-        format.height = GST_VIDEO_INFO_HEIGHT(&info);
+        CameraStreamFormat negotiated;
+        negotiated.width = GST_VIDEO_INFO_WIDTH(&info);
+        negotiated.height = GST_VIDEO_INFO_HEIGHT(&info);
         const int numerator = GST_VIDEO_INFO_FPS_N(&info);
         const int denominator = GST_VIDEO_INFO_FPS_D(&info);
-        format.frameInterval = numerator > 0
+        negotiated.frameInterval = numerator > 0
             ? std::int64_t(gst_util_uint64_scale_int(10000000, denominator, numerator))
             : 0;
-        outcome = Outcome::Streaming;
-        startChanged.notify_all();
-    }
-
-    void Failed(std::string why)
-    {
-        std::lock_guard guard(startLock);
-        if (outcome != Outcome::Waiting) return;
-        reason = std::move(why);
-        outcome = Outcome::Failed;
-        startChanged.notify_all();
-    }
-
-    Outcome WaitForStart(CameraStreamFormat *streamed, std::string *why)
-    {
-        std::unique_lock guard(startLock);
-        if (!startChanged.wait_for(
-                guard, kStartTimeout, [this] { return outcome != Outcome::Waiting; })) {
-            outcome = Outcome::Failed;
-            reason = "the camera sent no picture in time";
-        }
-        *streamed = format;
-        *why = reason;
-        return outcome;
+        Settle(Outcome::Streaming, {}, [&] { format = negotiated; });
     }
 
     void Deliver(GstElement *sink, GstSample *sample)
@@ -206,15 +150,6 @@ void ReleaseStreamRef(gpointer data)
     delete static_cast<StreamRef *>(data);
 }
 
-GstFlowReturn OnNewSample(GstAppSink *sink, gpointer data)
-{
-    GstSample *sample = gst_app_sink_pull_sample(sink);
-    if (!sample) return GST_FLOW_FLUSHING;
-    (*static_cast<StreamRef *>(data))->Deliver(GST_ELEMENT(sink), sample);
-    gst_sample_unref(sample);
-    return GST_FLOW_OK;
-}
-
 GstPadProbeReturn OnOutputEvent(GstPad *, GstPadProbeInfo *info, gpointer data)
 {
     GstEvent *event = GST_PAD_PROBE_INFO_EVENT(info);
@@ -224,15 +159,6 @@ GstPadProbeReturn OnOutputEvent(GstPad *, GstPadProbeInfo *info, gpointer data)
         (*static_cast<StreamRef *>(data))->Negotiated(caps);
     }
     return GST_PAD_PROBE_OK;
-}
-
-// On the posting thread: an error or the end of the stream ends a start that is waiting.
-GstBusSyncReply OnSyncMessage(GstBus *, GstMessage *message, gpointer data)
-{
-    const GstMessageType type = GST_MESSAGE_TYPE(message);
-    if (type == GST_MESSAGE_ERROR || type == GST_MESSAGE_EOS)
-        (*static_cast<StreamRef *>(data))->Failed(MessageText(message));
-    return GST_BUS_PASS;
 }
 
 } // namespace
@@ -275,35 +201,20 @@ struct CameraPipeline::Impl : std::enable_shared_from_this<CameraPipeline::Impl>
     GstElement *MakeRenderer();
     GstElement *MakeGrabber();
     void OnBusMessage(GstBus *from, GstMessage *message);
-
-    // On the default main context's thread; the watch holds the pipeline weakly.
-    static gboolean OnBusWatch(GstBus *from, GstMessage *message, gpointer data)
-    {
-        if (auto impl = static_cast<std::weak_ptr<Impl> *>(data)->lock())
-            impl->OnBusMessage(from, message);
-        return G_SOURCE_CONTINUE;
-    }
-    static void ReleaseWeakImpl(gpointer data) { delete static_cast<std::weak_ptr<Impl> *>(data); }
 };
 
 void CameraPipeline::Impl::WatchBus()
 {
     bus = gst_element_get_bus(pipeline);
-    gst_bus_set_sync_handler(bus, OnSyncMessage, new StreamRef(stream), ReleaseStreamRef);
-    // Attached to the global default context (not the caller's thread-default one): the
-    // program's event loop runs it.
-    busWatch = gst_bus_create_watch(bus);
-    // The watch calls back with the bus function's signature (GLib's G_SOURCE_FUNC cast).
-    g_source_set_callback(busWatch,
-        reinterpret_cast<GSourceFunc>(reinterpret_cast<void (*)()>(OnBusWatch)),
-        new std::weak_ptr<Impl>(weak_from_this()), ReleaseWeakImpl);
-    g_source_attach(busWatch, nullptr);
+    FailStartOnBusError(bus, stream);
+    // On the default main context's thread; the watch holds the pipeline weakly.
+    busWatch = WatchBusWeakly(bus, shared_from_this());
 }
 
 void CameraPipeline::Impl::LogBusError(const char *what)
 {
     if (GstMessage *message = gst_bus_pop_filtered(bus, GST_MESSAGE_ERROR)) {
-        Zivi::WriteLog("Camera %s: %s", what, MessageText(message).c_str());
+        Zivi::WriteLog("Camera %s: %s", what, BusMessageText(message).c_str());
         gst_message_unref(message);
     }
 }
@@ -402,10 +313,7 @@ GstElement *CameraPipeline::Impl::MakeGrabber()
     // Two frames at most wait, the older dropped first; frames are taken as they come.
     g_object_set(grabber, "emit-signals", FALSE, "max-buffers", guint(2), "drop", TRUE, "sync",
         FALSE, nullptr);
-    GstAppSinkCallbacks callbacks {};
-    callbacks.new_sample = OnNewSample;
-    gst_app_sink_set_callbacks(
-        GST_APP_SINK(grabber), &callbacks, new StreamRef(stream), ReleaseStreamRef);
+    DeliverSamplesTo(GST_APP_SINK(grabber), stream);
     if (!gst_bin_add(GST_BIN(pipeline), grabber)) {
         Trace("BuildPreviewGraph", "Can't Add grabber , Error=", E_FAIL);
         gst_object_unref(grabber);
@@ -476,13 +384,13 @@ HRESULT CameraPipeline::Impl::StartLocked()
     if (state == State::Previewing) return S_OK;
     if (state != State::PreviewBuilt) return E_FAIL;
 
-    stream->BeginStart();
+    stream->Begin();
     if (gst_element_set_state(pipeline, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE)
-        stream->Failed("the pipeline cannot play");
-    CameraStreamFormat streamed;
+        stream->Settle(StreamStart::Outcome::Failed, "the pipeline cannot play");
     std::string reason;
-    const auto outcome = stream->WaitForStart(&streamed, &reason);
-    if (outcome != CameraStream::Outcome::Streaming) {
+    const auto outcome = stream->Wait(kStartTimeout, "the camera sent no picture in time", &reason);
+    const CameraStreamFormat streamed = stream->format;
+    if (outcome != StreamStart::Outcome::Streaming) {
         gst_element_set_state(pipeline, GST_STATE_NULL);
         Trace("StartPreview", " Cannot run preview graph,Error:", E_FAIL);
         Zivi::WriteLog("Camera cannot stream: %s", reason.c_str());
@@ -528,11 +436,7 @@ void CameraPipeline::Impl::TearDownLocked()
 void CameraPipeline::Impl::FreeLocked()
 {
     TearDownLocked();
-    if (busWatch) {
-        g_source_destroy(busWatch);
-        g_source_unref(busWatch);
-        busWatch = nullptr;
-    }
+    DetachBusWatch(&busWatch);
     if (bus) {
         gst_bus_set_sync_handler(bus, nullptr, nullptr, nullptr);
         gst_object_unref(bus);
@@ -558,7 +462,7 @@ void CameraPipeline::Impl::OnBusMessage(GstBus *from, GstMessage *message)
         // Only a camera that was streaming is lost; a start that fails reports itself, and a
         // message of a pipeline freed since then is old news.
         if (from != bus || state != State::Previewing) return;
-        Zivi::WriteLog("Camera lost: %s", MessageText(message).c_str());
+        Zivi::WriteLog("Camera lost: %s", BusMessageText(message).c_str());
         StopLocked();
         std::lock_guard handlers(handlersLock);
         report = lostHandler;

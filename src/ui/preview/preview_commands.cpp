@@ -58,6 +58,9 @@ HRESULT WindowPreview::OnCommand(WPARAM wParam, LPARAM lParam)
 
     if (command == PreviewCommand::kBarNotify) {
         Platform::SendMessage(main, WM_COMMAND, wParam, lParam);
+        // A recording that ended by itself (a failed write) is stopped here, which
+        // finishes its file and says why.
+        if (value == kNotifyRecordingStopped && recording_) StopRecording();
         return S_OK;
     }
     if (command == PreviewCommand::kIntervalTimer) {

@@ -2,6 +2,8 @@
 // the layout-child calls, the calls of the application and the window messages.
 #include "ui/preview/window_preview.h"
 
+#include <QFile>
+
 #include <algorithm>
 
 #include <system_error>
@@ -12,6 +14,7 @@
 #include "media/playback/playback_source.h"
 #include "platform/locale/system_language.h"
 #include "platform/paths/documents_folder.h"
+#include "platform/recording/recording_repair.h"
 #include "platform/window/native_window.h"
 #include "platform/window/screen.h"
 #include "platform/window/window_api.h"
@@ -51,6 +54,7 @@ struct WindowPreview::StartedSources {
     ComPtr<CPreview> board;
     ComPtr<DShowPlay> playback;
     ComPtr<DShowPreview> live;
+    std::vector<Platform::RecordingRepair> repairs; // recordings a crash left unfinished
 };
 
 WindowPreview::WindowPreview() = default;
@@ -139,6 +143,7 @@ HRESULT WindowPreview::OnCreate()
     // Taken here, on the window thread: the start-up thread touches only the surface, which
     // stays valid after the window is gone.
     std::shared_ptr<Platform::PresentSurface> surface = hwnd->Surface();
+    startUpRecordFolder_ = recordFolder_;
     try {
         startUpThread_ = std::thread([this, hwnd, surface] { StartUp(hwnd, surface); });
         return S_OK;
@@ -172,6 +177,9 @@ HRESULT WindowPreview::StartUp(HWND hwnd, std::shared_ptr<Platform::PresentSurfa
     sources->live->SetVideoMode(1, &kPageBlack, 0);
     sources->live->Device().Present();
 
+    // Recordings that a crash or a kill left unfinished are finalised with what they hold.
+    sources->repairs = Platform::RepairUnfinishedRecordings(QFile::encodeName(startUpRecordFolder_).toStdString());
+
     // The pages are handed to the window thread, which alone reads and changes them.
     {
         std::lock_guard lock(startedLock_);
@@ -193,6 +201,7 @@ void WindowPreview::AdoptSources()
     playback_ = sources->playback;
     live_ = sources->live;
     current_ = ComPtr<CPreview>(live_.Get());
+    ReportRepairs(sources->repairs);
     if (IDeviceEnumerator *enumerator = GetDeviceEnumerator())
         listening_ = SUCCEEDED(enumerator->AddListener(this));
     AttachStylus();
@@ -208,6 +217,16 @@ void WindowPreview::AdoptSources()
     current_->Device().Present();
     unsizedPages_ = { board_.Get(), playback_.Get() };
     ApplySettings();
+}
+
+void WindowPreview::ReportRepairs(const std::vector<Platform::RecordingRepair> &repairs)
+{
+    for (const Platform::RecordingRepair &repair : repairs) {
+        WriteLog("Unfinished recording %s: %s", repair.path.c_str(), repair.message.c_str());
+        if (repair.outcome == Platform::RecordingRepair::Outcome::Repaired)
+            live_->ShowTip(QStringLiteral("Recording repaired"), QFile::decodeName(repair.path.c_str()),
+                           QStringLiteral("button_recordstop.png"), 210);
+    }
 }
 
 void WindowPreview::SizePageBeforeShowing(CPreview *page)
@@ -252,12 +271,22 @@ HRESULT WindowPreview::OpenSettings()
 
 HRESULT WindowPreview::StartRecording()
 {
-    // Recording comes with the camera path; without a camera the Record button is disabled.
-    return E_NOTIMPL;
+    if (!live_) return E_FAIL;
+    if (!EnsureFolder(recordFolder_)) {
+        WriteLog("%s:%d:record folder cannot be made: %s", "WindowPreview", __LINE__, qUtf8Printable(recordFolder_));
+        live_->ShowTip(QStringLiteral("Start Recording"),
+                       recordFolder_ + QStringLiteral("\n") + LookupText(u"The folder cannot be created."),
+                       QStringLiteral("button_recordstart.png"), 211);
+        return E_ACCESSDENIED;
+    }
+    const HRESULT hr = live_->StartRecord(recordFolder_, static_cast<int>(videoQuality_));
+    if (SUCCEEDED(hr)) recording_ = true;
+    return hr;
 }
 
 HRESULT WindowPreview::StopRecording()
 {
+    if (live_) live_->StopRecord();
     recording_ = false;
     return S_OK;
 }

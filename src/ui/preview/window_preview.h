@@ -19,6 +19,7 @@
 #include "media/capture/live_source.h"
 #include "media/devices/device_interfaces.h"
 #include "media/playback/playback_source.h"
+#include "platform/recording/recording_repair.h"
 #include "platform/stylus/real_time_stylus.h"
 #include "platform/stylus/sync_event_handler.h"
 #include "base/shared_object.h"
@@ -177,6 +178,8 @@ private:
     HWND MainHandle() const;
     // Takes the pages the start-up routine made (window thread).
     void AdoptSources();
+    // Logs each recording finalised after a crash and tells the user of the last.
+    void ReportRepairs(const std::vector<Platform::RecordingRepair> &repairs);
     void JoinStartUp();
     void StopDeviceChanges();
     void FillFontRecord();
@@ -221,6 +224,7 @@ private:
     std::uint32_t videoFlicker_ = 0;
     int languageIndex_ = 0;
     QString recordFolder_;
+    QString startUpRecordFolder_; // the start-up thread's copy
     QString importExportFolder_;
     int mode_ = kModeLive;
     FontRecord font_ {};
