@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <sys/mount.h>
@@ -63,6 +64,22 @@ namespace {
         EXPECT_EQ(RecordingTimeText(100 * 3600), QStringLiteral("100:00:00"));
     }
 
+    // The power of one frequency in 16-bit samples of the first channel (Goertzel).
+    double PowerAt(const std::vector<std::uint8_t> &bytes, int channels, double rate, double frequency)
+    {
+        const std::size_t frames = bytes.size() / (2 * std::size_t(channels));
+        const double coefficient = 2 * std::cos(2 * M_PI * frequency / rate);
+        double previous = 0, beforePrevious = 0;
+        for (std::size_t i = 0; i < frames; ++i) {
+            const auto *sample = bytes.data() + i * 2 * std::size_t(channels);
+            const double value = std::int16_t(sample[0] | (sample[1] << 8)) / 32768.0;
+            const double next = value + coefficient * previous - beforePrevious;
+            beforePrevious = previous;
+            previous = next;
+        }
+        return previous * previous + beforePrevious * beforePrevious - coefficient * previous * beforePrevious;
+    }
+
     void WriteControlFile(const char *state)
     {
         std::ofstream(std::getenv(Platform::kTestCameraVariable)) << state << "\n";
@@ -84,7 +101,7 @@ namespace {
             WriteControlFile("plugged");
             ASSERT_TRUE(RunMainContextUntil(
                 [] { return GetDeviceEnumerator()->GetDeviceCount(kDeviceKindVideo) > 0; }));
-            ASSERT_GE(GetAudioEnumerator()->GetEndpointCount(), 1);
+            ASSERT_EQ(GetAudioEnumerator()->GetEndpointCount(), std::getenv("DOCUVIO_TEST_MICROPHONE") ? 1 : 0);
             surface = std::make_shared<TestSurface>(QSize(640, 360));
             ASSERT_EQ(CreateCaptureObject(notes.Handle(), &live, surface), S_OK);
             const Platform::ColorF black {0, 0, 0, 1};
@@ -188,9 +205,12 @@ namespace {
         EXPECT_LT(probed->durationSeconds, 4.0);
         // Frames came at the camera's pace, less whatever the encoder dropped.
         EXPECT_GE(video.packets.size(), 20u);
-        // About as much sound as picture.
+        // About as much sound as picture, and the sound is the microphone's 440 Hz tone.
         const double soundSeconds = double(sound.bytes.size()) / (48000.0 * 2 * sound.channels);
         EXPECT_NEAR(soundSeconds, probed->durationSeconds, 0.6);
+        const double tone = PowerAt(sound.bytes, sound.channels, 48000, 440);
+        EXPECT_GT(tone, 1000 * PowerAt(sound.bytes, sound.channels, 48000, 1000));
+        EXPECT_GT(tone, 1000 * PowerAt(sound.bytes, sound.channels, 48000, 300));
 
         // A second stop only reports again.
         notes.Clear();
@@ -273,6 +293,24 @@ namespace {
         const std::optional<ProbedFile> probed = ProbeFile(QDir(disk).filePath(files[0]).toStdString());
         ASSERT_TRUE(probed);
         EXPECT_FALSE(probed->streams.empty());
+    }
+
+    // Run by a test registration of its own without the test microphone (CMakeLists.txt): no
+    // microphone is listed, and the file holds the picture alone.
+    TEST_F(LiveRecordingTest, WithoutMicrophonesTheFileHasThePictureAlone)
+    {
+        if (std::getenv("DOCUVIO_TEST_MICROPHONE")) GTEST_SKIP() << "the test microphone is listed in this run";
+        ASSERT_EQ(GetAudioEnumerator()->GetEndpointCount(), 0);
+        OpenCamera(640, 480, 30);
+        ASSERT_EQ(live->StartRecord(folder.path(), 0), S_OK);
+        RunFor(std::chrono::milliseconds(1200));
+        live->StopRecord();
+        const QStringList files = Recordings();
+        ASSERT_EQ(files.size(), 1);
+        const std::optional<ProbedFile> probed = ProbeFile(QDir(folder.path()).filePath(files[0]).toStdString());
+        ASSERT_TRUE(probed);
+        ASSERT_EQ(probed->streams.size(), 1u);
+        EXPECT_TRUE(probed->streams[0].video);
     }
 
 } // namespace
