@@ -62,6 +62,7 @@
 #include <turbojpeg.h>
 
 #include "bench_annotations.h"
+#include "bench_window.h"
 #include "drawing/device/draw_device.h"
 #include "platform/camera/test_camera.h"
 #include "platform/capture/camera_pipeline.h"
@@ -108,26 +109,6 @@ GstCaps *JpegCaps()
 {
     return gst_caps_new_simple("image/jpeg", "width", G_TYPE_INT, kWidth, "height", G_TYPE_INT,
         kHeight, "framerate", GST_TYPE_FRACTION, kFramesPerSecond, 1, nullptr);
-}
-
-// A top-level window of the pane's size, shown.
-HWND MakeWindow()
-{
-    Platform::WindowClass windowClass;
-    windowClass.name = "LiveFrameBench";
-    windowClass.procedure = &Platform::DefWindowProc;
-    windowClass.background = Qt::black;
-    Platform::RegisterWindowClass(windowClass);
-    Platform::CreateWindowParams params;
-    params.className = windowClass.name;
-    params.width = 900;
-    params.height = 500;
-    HWND window = Platform::CreateNativeWindow(params);
-    Platform::ShowWindow(window, true);
-    QEventLoop shown;
-    QTimer::singleShot(std::chrono::milliseconds(500), &shown, &QEventLoop::quit);
-    shown.exec();
-    return window;
 }
 
 // A live page: the draw device on the window with the given number of committed shapes.
@@ -432,7 +413,7 @@ int main(int argc, char **argv)
     gst_init(&argc, &argv);
     Platform::RegisterTestCameraWhenAsked();
 
-    HWND window = MakeWindow();
+    HWND window = BenchSupport::MakePaneWindow("LiveFrameBench");
     Page bare(window, 0);
     Page annotated(window, kAnnotations);
 

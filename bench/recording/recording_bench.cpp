@@ -36,6 +36,7 @@ extern "C" {
 #include <gst/gst.h>
 
 #include "bench_annotations.h"
+#include "bench_window.h"
 #include "media/capture/live_source.h"
 #include "media/devices/device_enumerator.h"
 #include "platform/camera/test_camera.h"
@@ -98,23 +99,6 @@ int VideoPackets(const std::string &path)
     }
     avformat_close_input(&format);
     return packets;
-}
-
-HWND MakeWindow()
-{
-    Platform::WindowClass windowClass;
-    windowClass.name = "RecordingBench";
-    windowClass.procedure = &Platform::DefWindowProc;
-    windowClass.background = Qt::black;
-    Platform::RegisterWindowClass(windowClass);
-    Platform::CreateWindowParams params;
-    params.className = windowClass.name;
-    params.width = 900;
-    params.height = 500;
-    HWND window = Platform::CreateNativeWindow(params);
-    Platform::ShowWindow(window, true);
-    RunEvents(std::chrono::milliseconds(300));
-    return window;
 }
 
 void AddAnnotations(Zivi::DrawDevice &device)
@@ -349,7 +333,7 @@ int main(int argc, char **argv)
     gst_init(&argc, &argv);
     Platform::RegisterTestCameraWhenAsked();
 
-    HWND window = MakeWindow();
+    HWND window = BenchSupport::MakePaneWindow("RecordingBench");
     const QString folder = home.path() + QStringLiteral("/recordings");
     QDir().mkpath(folder);
 

@@ -156,6 +156,17 @@ namespace {
             return QDir(folder.path()).entryList({QStringLiteral("*.wmv")}, QDir::Files);
         }
 
+        // Records about a second at the quality and reads back the one file it made.
+        std::optional<ProbedFile> RecordASecond(int quality)
+        {
+            if (FAILED(live->StartRecord(folder.path(), quality))) return std::nullopt;
+            RunFor(std::chrono::milliseconds(1200));
+            live->StopRecord();
+            const QStringList files = Recordings();
+            if (files.size() != 1) return std::nullopt;
+            return ProbeFile(QDir(folder.path()).filePath(files[0]).toStdString());
+        }
+
         QTemporaryDir folder;
         ComPtr<DShowPreview> live;
         int audioIndex = 0;
@@ -223,12 +234,7 @@ namespace {
     {
         audioIndex = 7;
         OpenCamera(640, 480, 15);
-        ASSERT_EQ(live->StartRecord(folder.path(), 2), S_OK);
-        RunFor(std::chrono::milliseconds(1200));
-        live->StopRecord();
-        const QStringList files = Recordings();
-        ASSERT_EQ(files.size(), 1);
-        const std::optional<ProbedFile> probed = ProbeFile(QDir(folder.path()).filePath(files[0]).toStdString());
+        const std::optional<ProbedFile> probed = RecordASecond(2);
         ASSERT_TRUE(probed);
         ASSERT_EQ(probed->streams.size(), 2u);
         const ProbedStream &video = probed->streams[0].video ? probed->streams[0] : probed->streams[1];
@@ -302,12 +308,7 @@ namespace {
         if (std::getenv("DOCUVIO_TEST_MICROPHONE")) GTEST_SKIP() << "the test microphone is listed in this run";
         ASSERT_EQ(GetAudioEnumerator()->GetEndpointCount(), 0);
         OpenCamera(640, 480, 30);
-        ASSERT_EQ(live->StartRecord(folder.path(), 0), S_OK);
-        RunFor(std::chrono::milliseconds(1200));
-        live->StopRecord();
-        const QStringList files = Recordings();
-        ASSERT_EQ(files.size(), 1);
-        const std::optional<ProbedFile> probed = ProbeFile(QDir(folder.path()).filePath(files[0]).toStdString());
+        const std::optional<ProbedFile> probed = RecordASecond(0);
         ASSERT_TRUE(probed);
         ASSERT_EQ(probed->streams.size(), 1u);
         EXPECT_TRUE(probed->streams[0].video);
