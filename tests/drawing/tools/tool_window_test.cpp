@@ -257,10 +257,17 @@ namespace {
 
     TEST_F(WideToolWindow, StrokeLandsUnderThePointer)
     {
+        // A horizontal stroke with the mouse and the freehand tool, and a vertical one with
+        // the pen's own calls (no tool chosen), whose positions the pane hands over in window
+        // pixels as well, across most of the window.
         device->SetTool(1);
-        // A horizontal and a vertical stroke across most of the window.
         DragInWindow({ 200, 700 }, { 2400, 700 }, 20);
-        DragInWindow({ 2000, 150 }, { 2000, 1300 }, 20);
+        device->SetTool(0);
+        const QString pen = QStringLiteral("Pen");
+        device->StylusDown(2000, 150, pen);
+        for (int y = 200; y <= 1300; y += 50)
+            device->StylusMove(2000, static_cast<float>(y), pen);
+        device->StylusUp(2000, 1300, pen);
         ASSERT_EQ(device->CommittedCount(), 2);
         const QImage shown = Shown();
         ASSERT_EQ(shown.size(), QSize(2560, 1440));
