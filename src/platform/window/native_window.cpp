@@ -216,13 +216,20 @@ void NativeWindow::paintEvent(QPaintEvent *)
         std::lock_guard guard(frameLock_);
         frame = frame_;
     }
-    // The back buffer is in device pixels.
+    // The back buffer is in device pixels. One of the window's own size is copied as it is;
+    // any other size (a target kept smaller than a large window, or one not yet resized with
+    // the window) is stretched over the whole client area.
     if (!frame.isNull()) frame.setDevicePixelRatio(devicePixelRatioF());
     QPainter painter(this);
-    const QSize shown = frame.deviceIndependentSize().toSize();
-    const bool frameCoversWindow = !frame.isNull() && shown.width() >= width() && shown.height() >= height();
-    if (fillBackground || !frameCoversWindow) painter.fillRect(rect(), class_.background);
-    if (!frame.isNull()) painter.drawImage(QPointF(0, 0), frame);
+    const QSize windowPixels = (QSizeF(size()) * devicePixelRatioF()).toSize();
+    const bool stretched = !frame.isNull() && frame.size() != windowPixels;
+    if (fillBackground || frame.isNull()) painter.fillRect(rect(), class_.background);
+    if (stretched) {
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawImage(QRectF(rect()), frame);
+    } else if (!frame.isNull()) {
+        painter.drawImage(QPointF(0, 0), frame);
+    }
     painter.end();
 
     // Start-up measurements look for this trace.

@@ -63,8 +63,8 @@ namespace {
             ASSERT_TRUE(registered);
             Platform::CreateWindowParams params;
             params.className = "ToolWindowTest";
-            params.width = 640;
-            params.height = 360;
+            params.width = WindowSize().width();
+            params.height = WindowSize().height();
             window_ = Platform::CreateNativeWindow(params);
             ASSERT_TRUE(window_);
             Platform::ShowWindow(window_, true);
@@ -77,6 +77,7 @@ namespace {
             device->SetStrokeWidth(12);
             g_device = device.get();
         }
+        virtual QSize WindowSize() const { return { 640, 360 }; }
         void TearDown() override
         {
             g_device = nullptr;
@@ -201,6 +202,106 @@ namespace {
                 { QStringLiteral("Copy"), QStringLiteral("Paste"), QStringLiteral("Cut") }));
         // The chosen entry reached the window as its command.
         EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("menu"));
+    }
+
+    // A window wider than the 1920-pixel target: the target keeps the window's aspect at 1920
+    // wide and is stretched over the whole window, and pointer positions count in window
+    // pixels, so ink lands under the pointer.
+    class WideToolWindow : public ToolWindow {
+    protected:
+        QSize WindowSize() const override { return { 2560, 1440 }; }
+
+        // Where the red run of a line of pixels is centred: the column (or row) through `at`
+        // along `across`, or -1 without red.
+        static double RedCentre(const QImage &image, QPoint at, bool across)
+        {
+            int first = -1, last = -1;
+            const int length = across ? image.height() : image.width();
+            for (int i = 0; i < length; ++i) {
+                const QRgb c = across ? image.pixel(at.x(), i) : image.pixel(i, at.y());
+                if (!IsRed(c)) continue;
+                if (first < 0) first = i;
+                last = i;
+            }
+            return first < 0 ? -1 : (first + last) / 2.0;
+        }
+    };
+
+    TEST_F(WideToolWindow, TargetStaysAt1920AndThePictureFillsTheWindow)
+    {
+        ASSERT_EQ(window_->size(), QSize(2560, 1440));
+        EXPECT_EQ(device->TargetPixelSize(), (Platform::SizeU { 1920, 1080 }));
+        ASSERT_EQ(DrawPicture(*device, QuadrantPicture(1920, 1080)), S_OK);
+        const QImage shown = Shown();
+        ASSERT_EQ(shown.size(), QSize(2560, 1440));
+        // Each quadrant reaches its corner of the window; the split is at the window's middle.
+        struct Probe {
+            QPoint at;
+            QRgb colour;
+        };
+        const Probe probes[] = {
+            { { 2, 2 }, qRgb(255, 0, 0) },
+            { { 1270, 710 }, qRgb(255, 0, 0) },
+            { { 1290, 10 }, qRgb(0, 255, 0) },
+            { { 2557, 2 }, qRgb(0, 255, 0) },
+            { { 2, 1437 }, qRgb(0, 0, 255) },
+            { { 10, 730 }, qRgb(0, 0, 255) },
+            { { 1290, 730 }, qRgb(255, 255, 255) },
+            { { 2557, 1437 }, qRgb(255, 255, 255) },
+        };
+        for (const Probe &probe : probes)
+            EXPECT_TRUE(Near(shown.pixel(probe.at), probe.colour))
+                << probe.at.x() << "," << probe.at.y() << " shows " << std::hex
+                << shown.pixel(probe.at);
+    }
+
+    TEST_F(WideToolWindow, StrokeLandsUnderThePointer)
+    {
+        // A horizontal stroke with the mouse and the freehand tool, and a vertical one with
+        // the pen's own calls (no tool chosen), whose positions the pane hands over in window
+        // pixels as well, across most of the window.
+        device->SetTool(1);
+        DragInWindow({ 200, 700 }, { 2400, 700 }, 20);
+        device->SetTool(0);
+        const QString pen = QStringLiteral("Pen");
+        device->StylusDown(2000, 150, pen);
+        for (int y = 200; y <= 1300; y += 50)
+            device->StylusMove(2000, static_cast<float>(y), pen);
+        device->StylusUp(2000, 1300, pen);
+        ASSERT_EQ(device->CommittedCount(), 2);
+        const QImage shown = Shown();
+        ASSERT_EQ(shown.size(), QSize(2560, 1440));
+        for (int x : { 300, 900, 1500, 2300 })
+            EXPECT_NEAR(RedCentre(shown, { x, 0 }, true), 700, 2) << "at x " << x;
+        for (int y : { 250, 500, 1000, 1250 })
+            EXPECT_NEAR(RedCentre(shown, { 0, y }, false), 2000, 2) << "at y " << y;
+        // The ends: the round cap (radius 6 canvas pixels, 8 window pixels) around the end points.
+        int left = -1, right = -1;
+        for (int x = 0; x < shown.width(); ++x) {
+            if (!IsRed(shown.pixel(x, 700)) || (x > 1900 && x < 2100)) continue;
+            if (left < 0) left = x;
+            right = x;
+        }
+        EXPECT_NEAR(left, 200 - 8, 3);
+        EXPECT_NEAR(right, 2400 + 8, 3);
+    }
+
+    // At the target's own size the picture is copied pixel for pixel, with nothing filtered.
+    class FullHdToolWindow : public ToolWindow {
+    protected:
+        QSize WindowSize() const override { return { 1920, 1080 }; }
+    };
+
+    TEST_F(FullHdToolWindow, PictureShownPixelForPixel)
+    {
+        const QImage stripes = MakePicture(1920, 1080,
+            [](int x, int y) { return (x + y) % 2 ? qRgb(255, 255, 255) : qRgb(0, 0, 0); });
+        ASSERT_EQ(DrawPicture(*device, stripes), S_OK);
+        const QImage shown = Shown();
+        ASSERT_EQ(shown.size(), QSize(1920, 1080));
+        for (const QPoint at : { QPoint(0, 0), QPoint(1, 0), QPoint(960, 541), QPoint(1919, 1079),
+                 QPoint(1918, 1079) })
+            EXPECT_EQ(shown.pixel(at), stripes.pixel(at)) << at.x() << "," << at.y();
     }
 
 } // namespace
