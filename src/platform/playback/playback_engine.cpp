@@ -351,10 +351,12 @@ void PlaybackEngine::Connect(PlaybackTarget *target)
     impl_->target = target;
 }
 
-void PlaybackEngine::Disconnect(PlaybackTarget *target)
+bool PlaybackEngine::Disconnect(PlaybackTarget *target)
 {
     std::lock_guard guard(impl_->targetLock);
-    if (impl_->target == target) impl_->target = nullptr;
+    if (impl_->target != target) return false;
+    impl_->target = nullptr;
+    return true;
 }
 
 bool PlaybackEngine::Open(const std::string &path)
@@ -465,8 +467,9 @@ bool PlaybackEngine::Playing() const
     std::lock_guard guard(impl_->lock);
     if (!impl_->pipeline) return false;
     GstState state = GST_STATE_NULL;
-    gst_element_get_state(impl_->pipeline, &state, nullptr, 0);
-    return state == GST_STATE_PLAYING;
+    GstState pending = GST_STATE_VOID_PENDING;
+    gst_element_get_state(impl_->pipeline, &state, &pending, 0);
+    return (pending == GST_STATE_VOID_PENDING ? state : pending) == GST_STATE_PLAYING;
 }
 
 } // namespace Platform

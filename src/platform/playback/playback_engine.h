@@ -50,8 +50,9 @@ public:
 
     // Makes target the one the engine calls; it replaces the previous one.
     void Connect(PlaybackTarget *target);
-    // Forgets target when it is the one connected; returns after any call into it has ended.
-    void Disconnect(PlaybackTarget *target);
+    // Forgets target when it is the one connected (true then); returns after any call into it
+    // has ended.
+    bool Disconnect(PlaybackTarget *target);
 
     // Tears down the previous pipeline, builds one for the file, waits (a few seconds at most)
     // for its first video frame, reports the format and runs it. False, with the reason in the
@@ -71,6 +72,7 @@ public:
     // 100-ns units; 0 when unknown.
     std::int64_t GetDuration() const;
     void GetConnectedFormat(PlaybackVideoKind *kind, int *width, int *height) const;
+    // Whether the pipeline is playing or on its way there.
     bool Playing() const;
 
 private:
