@@ -182,7 +182,8 @@ void DShowPlay::Seek(int phase, int position)
         engine_.PausePlayback();
         ended_ = false;
     }
-    if (phase == kSeekPressed && playing_) {
+    // Playback paused by the user stays paused when the slider is let go.
+    if (phase == kSeekPressed && playing_ && engine_.Playing()) {
         engine_.PausePlayback();
         interruptedBySeek = true;
     } else if (phase == kSeekReleased && interruptedBySeek) {

@@ -465,11 +465,8 @@ void PlaybackEngine::GetConnectedFormat(PlaybackVideoKind *kind, int *width, int
 bool PlaybackEngine::Playing() const
 {
     std::lock_guard guard(impl_->lock);
-    if (!impl_->pipeline) return false;
-    GstState state = GST_STATE_NULL;
-    GstState pending = GST_STATE_VOID_PENDING;
-    gst_element_get_state(impl_->pipeline, &state, &pending, 0);
-    return (pending == GST_STATE_VOID_PENDING ? state : pending) == GST_STATE_PLAYING;
+    // The state asked for: a seek leaves the pipeline between states for a while.
+    return impl_->pipeline && GST_STATE_TARGET(impl_->pipeline) == GST_STATE_PLAYING;
 }
 
 } // namespace Platform

@@ -72,7 +72,7 @@ public:
     // 100-ns units; 0 when unknown.
     std::int64_t GetDuration() const;
     void GetConnectedFormat(PlaybackVideoKind *kind, int *width, int *height) const;
-    // Whether the pipeline is playing or on its way there.
+    // Whether the pipeline was last told to play.
     bool Playing() const;
 
 private:
