@@ -296,6 +296,8 @@ bool PlaybackEngine::Impl::Build(const std::string &path)
         return false;
     }
     g_object_set(source, "location", path.c_str(), nullptr);
+    // (The original tried an installed splitter-source filter first for files other than
+    // ".avi"; decodebin chooses among the installed GStreamer plug-ins instead.)
     if (avi) {
         // The MJPG video of ".avi" files leaves the decoder still compressed.
         GstCaps *stop = gst_caps_from_string(

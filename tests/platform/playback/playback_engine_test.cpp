@@ -195,6 +195,12 @@ namespace {
             EXPECT_NEAR(*engine_.Volume(), c.factor, 1e-6) << c.index;
         }
         EXPECT_TRUE(target_.WaitForFrames(3));
+        // The sound plays on the sound server's output.
+        EXPECT_TRUE(RunMainContextUntil([&] {
+            const auto inputs = pulse_->Pactl(
+                { QStringLiteral("list"), QStringLiteral("short"), QStringLiteral("sink-inputs") });
+            return inputs && !inputs->trimmed().isEmpty();
+        }));
         engine_.StopGraph();
     }
 
