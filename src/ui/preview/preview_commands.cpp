@@ -139,10 +139,17 @@ HRESULT WindowPreview::OnCommand(WPARAM wParam, LPARAM lParam)
             device.SetFrameSize(kDrawingSizes[value].width, kDrawingSizes[value].height);
         break;
     case PreviewCommand::kPlay:
+        if (playback_) playback_->Play();
+        break;
     case PreviewCommand::kPause:
+        if (playback_) playback_->Pause();
+        break;
     case PreviewCommand::kSeek:
+        // value: the slider's phase; the position in thousandths comes in the second parameter.
+        if (playback_) playback_->Seek(value, static_cast<int>(lParam));
+        break;
     case PreviewCommand::kVolume:
-        // Video playback is not built yet; the playback page has no player to drive.
+        if (playback_) playback_->SetVolume(static_cast<int>(lParam));
         break;
     case PreviewCommand::kAutoFocus:
         current_->SetAutoFocus(1);
@@ -243,6 +250,7 @@ HRESULT WindowPreview::OpenFile()
     HRESULT hr = S_OK;
     QString title = QStringLiteral("Open file");
     if (!IsVideoExtension(extension)) {
+        if (playback_) playback_->StopPlayback();
         if (current_) {
             current_->PostNotify(kNotifyStillImage, 0);
             current_->CloseDevice();
@@ -255,10 +263,13 @@ HRESULT WindowPreview::OpenFile()
                          static_cast<unsigned>(hr));
             }
         }
-    } else {
-        // Video files need the player, which is not built yet.
-        WriteLog("%s:%d:video files cannot be played yet: %s", kUnit, __LINE__, qUtf8Printable(path));
-        hr = E_NOTIMPL;
+    } else if (playback_) {
+        hr = playback_->OpenFile(path);
+        playback_->Device().SetFormatReady(1);
+        if (FAILED(hr)) {
+            title = QStringLiteral("Video not opened");
+            WriteLog("%s:%d:video %s not opened", kUnit, __LINE__, qUtf8Printable(path));
+        }
     }
     if (current_) {
         // A picture that could not be read, or has no canvas, is told instead of reported as

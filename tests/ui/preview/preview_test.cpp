@@ -17,6 +17,8 @@
 #include <QTimer>
 
 #include "platform/paths/working_folder.h"
+#include "platform/playback/playback_engine.h"
+#include "playback_files.h"
 #include "platform/stylus/himetric.h"
 #include "platform/stylus/tablet_registry.h"
 #include "private_folders.h"
@@ -428,6 +430,64 @@ TEST_F(PreviewTest, AnOpenedPictureBecomesThePageBackgroundWithATip)
     EXPECT_EQ(tips.back(), QStringLiteral("Open file\npage.PNG"));
     EXPECT_TRUE(std::any_of(recorder->commands.begin(), recorder->commands.end(),
                             [](const ReceivedCommand &c) { return c.command == 144 && c.value == 12; }));
+}
+
+TEST_F(PreviewTest, AVideoFilePlaysOnThePlaybackPageAndTheBarCommandsDriveIt)
+{
+    const QString video = folders.Root() + QStringLiteral("/clip.AVI");
+    ASSERT_TRUE(MakeVideoFile(video, {VideoContainer::AviMjpg, 64, 48, 40, 10, false}));
+    SetText(QStringLiteral("Open file"), QStringLiteral("Open file"));
+
+    ComPtr<WindowPreview> pane = MakePane();
+    pane->SetMode(kModePlayback);
+    const std::vector<QString> tips = OpenFileTips(video);
+    ASSERT_FALSE(tips.empty());
+    EXPECT_EQ(tips.back(), QStringLiteral("Open file\nclip.AVI"));
+    // Duration, resolution and "opened" reach the main window through the pane.
+    auto received = [&](WORD code) {
+        return std::any_of(recorder->commands.begin(), recorder->commands.end(),
+                           [&](const ReceivedCommand &c) { return c.command == 144 && c.value == code; });
+    };
+    QDeadlineTimer deadline(10000);
+    while (!(received(7) && received(18) && received(10)) && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_TRUE(received(7) && received(18) && received(10));
+    EXPECT_FALSE(received(12)); // not a still picture
+
+    Platform::PlaybackEngine &engine = Platform::PlaybackEngine::Instance();
+    Command(PreviewCommand::kPlay);
+    EXPECT_TRUE(engine.Playing());
+    Command(PreviewCommand::kPause);
+    EXPECT_FALSE(engine.Playing());
+    Command(PreviewCommand::kSeek, 0, 500);
+    Command(PreviewCommand::kSeek, 1, 500);
+    EXPECT_FALSE(engine.Playing()); // paused before the slider was pressed
+    Command(PreviewCommand::kVolume, 0, 42);
+    std::uint32_t volume = 0;
+    ASSERT_EQ(ReadSettingDword(SettingNames::kVolumeValue, &volume), kSettingsOk);
+    EXPECT_EQ(volume, 42u);
+
+    // A picture opened afterwards stops the video.
+    const QString picture = SaveWhitePicture(QStringLiteral("page.png"), 320, 240);
+    Command(PreviewCommand::kPlay);
+    OpenFileTips(picture);
+    EXPECT_FALSE(engine.Playing());
+}
+
+TEST_F(PreviewTest, AFileNamedAsAVideoThatIsNoneIsToldAsNotOpened)
+{
+    const QString path = folders.Root() + QStringLiteral("/notes.mp4");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray("Minutes of the meeting.\n").repeated(50));
+    file.close();
+    SetText(QStringLiteral("Video not opened"), QStringLiteral("Video not opened"));
+
+    ComPtr<WindowPreview> pane = MakePane();
+    pane->SetMode(kModePlayback);
+    const std::vector<QString> tips = OpenFileTips(path);
+    ASSERT_FALSE(tips.empty());
+    EXPECT_EQ(tips.back(), QStringLiteral("Video not opened\nnotes.mp4"));
 }
 
 TEST_F(PreviewTest, APictureThatCannotBeReadIsToldAsNotOpened)
