@@ -13,6 +13,18 @@ near() {
   done
 }
 
+# mean_colour IMAGE WxH+X+Y: the region's mean colour of a picture file as "R G B" (0..255).
+mean_colour() {
+  convert "$1" -crop "$2" +repage -alpha off -scale '1x1!' \
+    -format '%[fx:round(255*r)] %[fx:round(255*g)] %[fx:round(255*b)]' info:
+}
+# count_colour IMAGE WxH+X+Y R G B TOLERANCE: how many pixels of the region of a picture file
+# have every channel within the tolerance of the colour.
+count_colour() {
+  convert "$1" -crop "$2" +repage -alpha off \
+    -fx "abs(r*255-$3)<=$6 && abs(g*255-$4)<=$6 && abs(b*255-$5)<=$6" -format '%[fx:round(mean*w*h)]' info:
+}
+
 # The pane shows the 16:9 picture over 889 x 500 client pixels from (55, 50). Its top two
 # thirds hold seven bars, each a seventh of the width; through the test camera's JPEG they
 # are light grey, yellow (233, 249, 21), cyan (31, 255, 234), green, magenta (220, 0, 231),

@@ -33,11 +33,6 @@ LiveRecording::~LiveRecording()
     EndWriting();
 }
 
-QString LiveRecording::FilePath() const
-{
-    return path_;
-}
-
 HRESULT LiveRecording::Start(const QString &folder, int quality, std::int64_t averageTimePerFrame, int audioIndex)
 {
     WriteLog("StartRecord In");

@@ -56,8 +56,6 @@ public:
     // did). Always S_OK; a second call only posts and shows again.
     HRESULT Stop(const QString &reason = QString());
     bool IsRecording() const { return recording_; }
-    // The file of the last start, empty before it.
-    QString FilePath() const;
 
     // On the camera's streaming thread, for every frame, before it is drawn.
     void OnCameraSample();

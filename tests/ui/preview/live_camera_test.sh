@@ -28,18 +28,6 @@ log=$XDG_STATE_HOME/docuvio-pro/QuarvelSoftLog.txt
 pictures="$HOME/Documents/Docuvio Pro"
 fail() { echo "FAIL: $*" >&2; tail -n 30 "$log" >&2 2>/dev/null || true; exit 1; }
 
-# mean_colour IMAGE WxH+X+Y: the region's mean colour as "R G B" (0..255).
-mean_colour() {
-  convert "$1" -crop "$2" +repage -alpha off -scale '1x1!' \
-    -format '%[fx:round(255*r)] %[fx:round(255*g)] %[fx:round(255*b)]' info:
-}
-# count_colour IMAGE WxH+X+Y R G B TOLERANCE: how many pixels of the region have every
-# channel within the tolerance of the colour.
-count_colour() {
-  convert "$1" -crop "$2" +repage -alpha off \
-    -fx "abs(r*255-$3)<=$6 && abs(g*255-$4)<=$6 && abs(b*255-$5)<=$6" -format '%[fx:round(mean*w*h)]' info:
-}
-
 # The renderer plug-in registered for this user, as the installer does. The registry is
 # built once here, as it is on a user's machine before the program's first start.
 "$register" >/dev/null || fail "the renderer plug-in could not be registered"

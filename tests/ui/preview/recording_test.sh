@@ -24,11 +24,6 @@ log=$XDG_STATE_HOME/docuvio-pro/QuarvelSoftLog.txt
 recordings="$HOME/Documents/Docuvio Pro"
 fail() { echo "FAIL: $*" >&2; tail -n 30 "$log" >&2 2>/dev/null || true; exit 1; }
 
-# count_colour IMAGE WxH+X+Y R G B TOLERANCE: pixels of the region near the colour.
-count_colour() {
-  convert "$1" -crop "$2" +repage -alpha off \
-    -fx "abs(r*255-$3)<=$6 && abs(g*255-$4)<=$6 && abs(b*255-$5)<=$6" -format '%[fx:round(mean*w*h)]' info:
-}
 # probe FILE ENTRY: one value of ffprobe's report, for example stream=codec_name.
 probe() { ffprobe -v error -select_streams "$2" -show_entries "$3" -of default=nw=1:nk=1 "$1" | head -n 1; }
 # loudness FILE FILTER: the mean volume (dB) of the sound after the filter.
