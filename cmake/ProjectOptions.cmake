@@ -6,7 +6,10 @@ target_compile_options(docuvio_options INTERFACE
 target_compile_definitions(docuvio_options INTERFACE
   QT_NO_KEYWORDS)
 if(DOCUVIO_SANITIZE)
-  target_compile_options(docuvio_options INTERFACE -fsanitize=${DOCUVIO_SANITIZE} -fno-omit-frame-pointer)
+  # -O1 and line tables only: the sanitizers' reports need no more, and the build takes little
+  # over half the time it takes at -O2 with full debug information.
+  target_compile_options(docuvio_options INTERFACE -fsanitize=${DOCUVIO_SANITIZE} -fno-omit-frame-pointer
+    -O1 -g1)
   target_link_options(docuvio_options INTERFACE -fsanitize=${DOCUVIO_SANITIZE})
 endif()
 
