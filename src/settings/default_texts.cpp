@@ -55,10 +55,13 @@ namespace {
         { u"Hue:", u"Hue:" },
         { u"Sat:", u"Sat:" },
         { u"Lum:", u"Lum:" },
+        { u"Val:", u"Val:" },
         { u"Red:", u"Red:" },
         { u"Green:", u"Green:" },
         { u"Blue:", u"Blue:" },
         { u"Add to Custom Colors", u"Add to Custom Colors" },
+        { u"HTML:", u"HTML:" },
+        { u"Pick Screen Color", u"Pick Screen Color" },
     };
 
     // "MainMenu.strings": window title, menu titles and the tool tips of the bars.

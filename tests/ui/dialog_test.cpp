@@ -6,15 +6,18 @@
 #include <QColorDialog>
 #include <QDialog>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSlider>
+#include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTextBrowser>
 #include <QTimer>
 #include <QtTest/QTest>
 
 #include "platform/dialogs/about_dialog.h"
+#include "settings/localisation.h"
 #include "ui/dialogs/about_window.h"
 #include "ui/dialogs/colour_picker.h"
 #include "ui/dialogs/message_box.h"
@@ -134,6 +137,57 @@ TEST(ColourPicker, OpacityEditAboveTheRangeBecomes255)
     ASSERT_TRUE(RunColorPicker(nullptr, &colorRef, &custom, &data));
     EXPECT_EQ(data.opacity, 255);
     EXPECT_EQ(colorRef, 0xFF0000u); // the blue it started with
+}
+
+// Every text of the chooser comes from the language's table, and the field that shows the
+// HSV value is labelled as one: dark blue (0, 0, 128) has the value 128, its luminance is 64.
+TEST(ColourPicker, TheChoosersTextsComeFromTheLanguageAndTheValueIsCalledSo)
+{
+    struct Case {
+        std::uint16_t language;
+        const char *value, *blue, *html, *pickScreen;
+    };
+    const Case cases[] = {
+        { 1033, "Val:", "Blue:", "HTML:", "Pick Screen Color" },
+        { 1031, "Hellwert:", "Blau:", "HTML-Code:", "Bildschirmfarbe w\xc3\xa4hlen" },
+        { 1041, "\xe6\x98\x8e\xe5\xba\xa6:", "\xe9\x9d\x92:",
+            "HTML \xe3\x82\xb3\xe3\x83\xbc\xe3\x83\x89:",
+            "\xe7\x94\xbb\xe9\x9d\xa2\xe3\x81\x8b\xe3\x82\x89\xe8\x89\xb2\xe3\x82\x92"
+            "\xe5\x8f\x96\xe5\xbe\x97" },
+    };
+    const QString resources = QStringLiteral(DOCUVIO_TEST_RESOURCES_DIR "/");
+    for (const Case &row : cases) {
+        LoadLanguageTables(resources, row.language);
+        std::uint32_t colorRef = 0x800000; // red 0, green 0, blue 128
+        ColorPickerData data;
+        data.opacity = 255;
+        data.command = 100;
+        CustomColors custom {};
+        QStringList labelsOf128; // the blue channel's and the value's
+        QString htmlLabel;
+        bool pickScreenFound = false;
+        WhenDialogOpens([&](QDialog *dialog) {
+            for (QLabel *label : dialog->findChildren<QLabel *>()) {
+                if (auto *spin = qobject_cast<QSpinBox *>(label->buddy());
+                    spin && spin->value() == 128)
+                    labelsOf128 << label->text();
+                if (auto *edit = qobject_cast<QLineEdit *>(label->buddy());
+                    edit && edit->text().startsWith(u'#'))
+                    htmlLabel = label->text();
+            }
+            for (QPushButton *button : dialog->findChildren<QPushButton *>())
+                pickScreenFound |= button->text() == QString::fromUtf8(row.pickScreen);
+            dialog->reject();
+        });
+        RunColorPicker(nullptr, &colorRef, &custom, &data);
+        labelsOf128.sort();
+        QStringList expected { QString::fromUtf8(row.value), QString::fromUtf8(row.blue) };
+        expected.sort();
+        EXPECT_EQ(labelsOf128, expected) << row.language;
+        EXPECT_EQ(htmlLabel, QString::fromUtf8(row.html)) << row.language;
+        EXPECT_TRUE(pickScreenFound) << row.language;
+    }
+    LoadLanguageTables(resources, 1033);
 }
 
 TEST(ColourPicker, ColorRefTruncatesEachChannel)

@@ -74,16 +74,20 @@ namespace {
     };
 
     // The chooser's own labels, without their mnemonics, to the texts of the program's table.
+    // Its third field is the HSV value (pure blue shows 255), so it is labelled as a value,
+    // not as the luminance the table's "Lum:" names.
     const std::map<QString, QString> kChooserTexts {
         { QStringLiteral("Basic colors"), QStringLiteral("Basic colors:") },
         { QStringLiteral("Custom colors"), QStringLiteral("Custom colors:") },
         { QStringLiteral("Hue:"), QStringLiteral("Hue:") },
         { QStringLiteral("Sat:"), QStringLiteral("Sat:") },
-        { QStringLiteral("Val:"), QStringLiteral("Lum:") },
+        { QStringLiteral("Val:"), QStringLiteral("Val:") },
         { QStringLiteral("Red:"), QStringLiteral("Red:") },
         { QStringLiteral("Green:"), QStringLiteral("Green:") },
         { QStringLiteral("Blue:"), QStringLiteral("Blue:") },
         { QStringLiteral("Add to Custom Colors"), QStringLiteral("Add to Custom Colors") },
+        { QStringLiteral("HTML:"), QStringLiteral("HTML:") },
+        { QStringLiteral("Pick Screen Color"), QStringLiteral("Pick Screen Color") },
     };
 
     QColor FromColorRef(unsigned value)
