@@ -254,7 +254,12 @@ private:
     void StartPendingReset();
     std::uint32_t FrameRowBytes() const { return videoWidth_ * 4; }
     // Writes the picture through a fresh imaging bitmap: the file helpers of drawing/files.
-    HRESULT WriteBitmapFile(const QString &path, Platform::ImagingBitmap *bitmap);
+    // The pictures a file is made of, composed under the device lock; the callers encode and
+    // write them after letting go of it.
+    HRESULT ComposeSnapshot(const QString &folder, int mode, QString *path, ComPtr<Platform::ImagingBitmap> *out,
+                            ComPtr<Platform::ImagingFactory> *writer);
+    HRESULT ComposeExport(ComPtr<Platform::ImagingBitmap> *source, ComPtr<Platform::ImagingFactory> *writer);
+    HRESULT ComposeSelection(ComPtr<Platform::ImagingBitmap> *source, ComPtr<Platform::ImagingFactory> *writer);
     HRESULT ExportCurrentOperation(ComPtr<Platform::ImagingBitmap> *out);
 
     // Sizes (canvas pixels unless named otherwise).

@@ -57,24 +57,43 @@ Platform::SizeU SpanOf(Platform::Point2F a, Platform::Point2F b)
     return {static_cast<std::uint32_t>(std::fabs(b.x - a.x)), static_cast<std::uint32_t>(std::fabs(b.y - a.y))};
 }
 
-} // namespace
-
-HRESULT DrawDevice::WriteBitmapFile(const QString &path, ImagingBitmap *bitmap)
+// Encodes and writes a composed picture. Callers compose under the device lock and call this
+// after letting go of it, so camera frames keep coming while the file is encoded and synced.
+// The writer renames a complete temporary file over the name, so an existing file is never
+// left half-written.
+HRESULT WriteComposedPicture(Platform::ImagingFactory *writer, const QString &path, ImagingBitmap *bitmap)
 {
     if (!bitmap) return Platform::kImageEncodeFailed;
-    if (!imagingFactory_) return E_FAIL;
-    // The writer renames a complete temporary file over the name, so an existing file is
-    // never left half-written.
-    return imagingFactory_->WriteBitmapToFile(path, bitmap);
+    if (!writer) return E_FAIL;
+    return writer->WriteBitmapToFile(path, bitmap);
 }
 
+} // namespace
+
 HRESULT DrawDevice::TakeSnapshot(const QString &folder, int mode)
+{
+    QString path;
+    ComPtr<ImagingBitmap> bitmap;
+    ComPtr<Platform::ImagingFactory> writer;
+    HRESULT hr = ComposeSnapshot(folder, mode, &path, &bitmap, &writer);
+    if (FAILED(hr) || !bitmap) return hr;
+    hr = WriteComposedPicture(writer.Get(), path, bitmap.Get());
+    if (FAILED(hr)) return hr;
+    std::lock_guard lock(lock_);
+    lastSnapshotPath_ = path;
+    PostNotice(QStringLiteral("Save Image"), QFileInfo(path).fileName(), QStringLiteral("button_snapshoot.png"), 217);
+    return S_OK;
+}
+
+HRESULT DrawDevice::ComposeSnapshot(const QString &folder, int mode, QString *path, ComPtr<ImagingBitmap> *out,
+                                    ComPtr<Platform::ImagingFactory> *writer)
 {
     std::lock_guard lock(lock_);
     if (!frameBitmap_ && !screenBackgroundBitmap_ && mode != 2) return S_OK;
     if (!imagingFactory_ || !factory_ || !videoWidth_ || !videoHeight_) return E_FAIL;
+    *writer = imagingFactory_;
 
-    const QString path = SnapshotPath(folder, QDateTime::currentDateTime());
+    *path = SnapshotPath(folder, QDateTime::currentDateTime());
 
     ComPtr<Bitmap> picture;
     if (imagingTarget_ && frameIndex_ >= 0) {
@@ -107,20 +126,24 @@ HRESULT DrawDevice::TakeSnapshot(const QString &folder, int mode)
     target->SetTransform(saved);
     if (annotation) target->DrawBitmap(annotation.Get(), &whole, 1.0f, Platform::BitmapInterpolation::Linear);
     hr = target->EndDraw();
-    if (FAILED(hr)) return hr;
-
-    hr = WriteBitmapFile(path, bitmap.Get());
-    if (FAILED(hr)) return hr;
-    lastSnapshotPath_ = path;
-    PostNotice(QStringLiteral("Save Image"), QFileInfo(path).fileName(), QStringLiteral("button_snapshoot.png"), 217);
-    return S_OK;
+    if (SUCCEEDED(hr)) *out = bitmap;
+    return hr;
 }
 
 HRESULT DrawDevice::ExportDrawing(const QString &path)
 {
+    ComPtr<ImagingBitmap> source;
+    ComPtr<Platform::ImagingFactory> writer;
+    const HRESULT hr = ComposeExport(&source, &writer);
+    if (FAILED(hr)) return hr;
+    return WriteComposedPicture(writer.Get(), path, source.Get());
+}
+
+HRESULT DrawDevice::ComposeExport(ComPtr<ImagingBitmap> *source, ComPtr<Platform::ImagingFactory> *writer)
+{
     std::lock_guard lock(lock_);
     if (!imagingFactory_ || !factory_) return E_FAIL;
-    ComPtr<ImagingBitmap> source;
+    *writer = imagingFactory_;
     HRESULT hr = S_OK;
     const bool selection = tools_.currentKind == OperationKind::Selection && tools_.interaction != 0
                            && !(selectionStart_ == selectionEnd_);
@@ -129,19 +152,18 @@ HRESULT DrawDevice::ExportDrawing(const QString &path)
     if (selection) {
         if (fileSelectionBitmap_ && currentPoints_.size() >= 2)
             hr = DrawIntoNewImagingBitmap(imagingFactory_.Get(), factory_.Get(), fileSelectionBitmap_.Get(),
-                                          SpanOf(currentPoints_.front(), currentPoints_.back()), nullptr, &source);
+                                          SpanOf(currentPoints_.front(), currentPoints_.back()), nullptr, source);
     } else if (shapeShown && currentOperation_) {
-        hr = ExportCurrentOperation(&source);
+        hr = ExportCurrentOperation(source);
     } else {
         if (!fileTarget_) return E_FAIL;
         ComPtr<Bitmap> drawing;
         hr = layer_.RenderForFile(fileTarget_.Get(), &drawing, 1.0f);
         if (SUCCEEDED(hr))
             hr = DrawIntoNewImagingBitmap(imagingFactory_.Get(), factory_.Get(), drawing.Get(),
-                                          {canvasWidth_, canvasHeight_}, nullptr, &source);
+                                          {canvasWidth_, canvasHeight_}, nullptr, source);
     }
-    if (FAILED(hr)) return hr;
-    return WriteBitmapFile(path, source.Get());
+    return hr;
 }
 
 HRESULT DrawDevice::ExportCurrentOperation(ComPtr<ImagingBitmap> *out)
@@ -187,16 +209,22 @@ HRESULT DrawDevice::ExportCurrentOperation(ComPtr<ImagingBitmap> *out)
 
 HRESULT DrawDevice::SaveSelection(const QString &path)
 {
+    ComPtr<ImagingBitmap> source;
+    ComPtr<Platform::ImagingFactory> writer;
+    const HRESULT hr = ComposeSelection(&source, &writer);
+    if (FAILED(hr)) return hr;
+    return WriteComposedPicture(writer.Get(), path, source.Get());
+}
+
+HRESULT DrawDevice::ComposeSelection(ComPtr<ImagingBitmap> *source, ComPtr<Platform::ImagingFactory> *writer)
+{
     std::lock_guard lock(lock_);
+    *writer = imagingFactory_;
     const bool selection = tools_.currentKind == OperationKind::Selection && tools_.interaction != 0
                            && !(selectionStart_ == selectionEnd_);
     if (!selection || !fileSelectionBitmap_ || currentPoints_.size() < 2) return Platform::kImageEncodeFailed;
-    ComPtr<ImagingBitmap> source;
-    const HRESULT hr = DrawIntoNewImagingBitmap(imagingFactory_.Get(), factory_.Get(), fileSelectionBitmap_.Get(),
-                                                SpanOf(currentPoints_.front(), currentPoints_.back()), nullptr,
-                                                &source);
-    if (FAILED(hr)) return hr;
-    return WriteBitmapFile(path, source.Get());
+    return DrawIntoNewImagingBitmap(imagingFactory_.Get(), factory_.Get(), fileSelectionBitmap_.Get(),
+                                    SpanOf(currentPoints_.front(), currentPoints_.back()), nullptr, source);
 }
 
 HRESULT DrawDevice::InsertImage(const QString &path)
