@@ -36,6 +36,7 @@ HRESULT CommittedLayer::Resize(Target *screenTarget, float width, float height, 
     screenTarget_->GetBitmap(&screenBitmap_);
     fileTarget_->GetBitmap(&fileBitmap_);
     dirty_ = true;
+    ++version_;
     for (const auto &operation : operations_) {
         const auto drawing = DrawingOf(operation.Get());
         if (!drawing) continue;
@@ -85,6 +86,7 @@ HRESULT CommittedLayer::Add(IImageOperation *operation, float scale)
     if (count > highWater_) highWater_ = count;
     if (highWater_ > kUndoDepth) floor_ = highWater_ - kUndoDepth;
     dirty_ = true;
+    ++version_;
     return hr;
 }
 
@@ -95,6 +97,7 @@ HRESULT CommittedLayer::RemoveLast(ComPtr<IImageOperation> *operation)
     if (operation) *operation = operations_.back();
     operations_.pop_back();
     dirty_ = true;
+    ++version_;
     return RedrawLocked();
 }
 
@@ -110,6 +113,14 @@ HRESULT CommittedLayer::RenderForFile(Target *target, ComPtr<Platform::Bitmap> *
 {
     if (!target || !bitmap) return E_INVALIDARG;
     std::lock_guard lock(lock_);
+    // The recording asks for the same target and scale on every frame: while no operation came
+    // or went and nothing else drew on the target (its pixels' key changes with every change),
+    // the target still holds them, and nothing is rebuilt or loaded again.
+    if (target == fileCache_.target.Get() && scale == fileCache_.scale && version_ == fileCache_.version
+        && fileCache_.bitmap && target->PixelsNow().cacheKey() == fileCache_.pixelsKey) {
+        *bitmap = fileCache_.bitmap;
+        return S_OK;
+    }
     auto forEach = [this](auto &&step) {
         for (const auto &operation : operations_) {
             const auto drawing = DrawingOf(operation.Get());
@@ -134,6 +145,8 @@ HRESULT CommittedLayer::RenderForFile(Target *target, ComPtr<Platform::Bitmap> *
     target->SetTransform(saved);
     HRESULT hr = target->EndDraw();
     if (SUCCEEDED(hr)) hr = target->GetBitmap(bitmap);
+    if (SUCCEEDED(hr)) fileCache_ = {ComPtr<Target>(target), *bitmap, scale, version_, target->PixelsNow().cacheKey()};
+    else fileCache_ = {};
 
     // Back to the screen layer, whatever the file side gave.
     Target *screen = screenTarget_.Get();

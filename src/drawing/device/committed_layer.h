@@ -32,7 +32,9 @@ public:
     HRESULT RemoveLast(ComPtr<IImageOperation> *operation);
     HRESULT GetBitmap(ComPtr<Platform::Bitmap> *bitmap);
     // Renders every committed operation onto the file-side target, scaled by scale about the
-    // origin; the operations then draw for the screen again.
+    // origin; the operations then draw for the screen again. Asked again for the same target
+    // and scale with no operation added, removed or resized since and the target not drawn on
+    // by anyone else, it gives the same picture without drawing.
     HRESULT RenderForFile(Target *target, ComPtr<Platform::Bitmap> *bitmap, float scale);
 
     int Count();
@@ -56,6 +58,16 @@ private:
     int floor_ = 0;
     int highWater_ = 0;
     bool dirty_ = false;
+    // Counts the changes of the operations' list or size.
+    unsigned version_ = 0;
+    // The last file-side rendering; holding the target keeps its address from being reused.
+    struct FileRendering {
+        ComPtr<Target> target;
+        ComPtr<Platform::Bitmap> bitmap;
+        float scale = 0;
+        unsigned version = 0;
+        qint64 pixelsKey = 0;
+    } fileCache_;
 };
 
 // The drawing interface of a listed operation; null when it has none.
