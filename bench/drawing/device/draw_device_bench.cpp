@@ -11,11 +11,21 @@
 //     encode the same picture once as JPEG with the toolkit (snapshot_reference_jpeg_ms) and to
 //     write it through the atomic file writer, which syncs the file before renaming it
 //     (snapshot_reference_atomic_write_ms).
+//   frame_lock_stall_ms_during_snapshot: while snapshots are taken on one thread, camera frames
+//     come on another at 30 per second; the longest DrawFrameData of that time less the median
+//     DrawFrameData of frames that came with no snapshot (drawframe_alone_ms) is the longest a
+//     frame waited for the device.
+//   pointer_move_ms_p50 / _p95: a freehand stroke drawn over a 1920 × 1080 page with 100
+//     committed annotations and a camera frame, the time of each MouseMove (it presents).
+//   render_for_file_ms: the committed layer drawn for a recorded frame (1920 × 1080, 100 shapes
+//     and 10 imported pictures), asked again as the recording does on every frame, beside the
+//     same rendering when it must be drawn afresh (render_for_file_fresh_ms).
 #include <QDir>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <QTemporaryDir>
+#include <atomic>
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -23,9 +33,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "bench_annotations.h"
+#include "drawing/device/committed_layer.h"
 #include "drawing/device/draw_device.h"
 #include "platform/graphics/graphics_factory.h"
 #include "platform/imagefile/image_file_writer.h"
@@ -54,13 +66,21 @@ double MedianMs(int runs, Work &&work)
     return Median(times);
 }
 
+double Percentile(std::vector<double> values, double fraction)
+{
+    std::sort(values.begin(), values.end());
+    return values[std::min(values.size() - 1, std::size_t(fraction * double(values.size())))];
+}
+
 // A window that keeps each frame handed to it, as the real one does.
 class BenchSurface final : public Platform::PresentSurface {
 public:
-    QSize PixelSize() const override { return {900, 500}; }
+    explicit BenchSurface(QSize size = {900, 500}) : size_(size) {}
+    QSize PixelSize() const override { return size_; }
     void PresentImage(const QImage &frame) override { frame_ = frame; }
 
 private:
+    QSize size_;
     QImage frame_;
 };
 
@@ -76,11 +96,11 @@ QImage CameraFrame()
 }
 
 struct Page {
-    std::shared_ptr<BenchSurface> surface = std::make_shared<BenchSurface>();
+    std::shared_ptr<BenchSurface> surface;
     std::unique_ptr<DrawDevice> device = std::make_unique<DrawDevice>();
     ComPtr<Platform::RenderTarget> canvas;
 
-    explicit Page(int committed)
+    explicit Page(int committed, QSize window = {900, 500}) : surface(std::make_shared<BenchSurface>(window))
     {
         device->CreateDevice(nullptr, surface);
         device->SetFrameSize(1920, 1080);
@@ -123,6 +143,103 @@ double CommitMs(Page &page, int runs)
         page.device->CommitOperation(BenchSupport::AnnotationShape(page.canvas.Get(), 5000 + i).Get(), 1);
         page.device->Present();
     });
+}
+
+// Camera frames at 30 per second on a thread of their own while snapshots are taken; the
+// longest frame during the snapshots less the median frame without them.
+void FrameLockStall(const QImage &frame, const QString &folder)
+{
+    Page page(100);
+    page.device->DrawFrameData(frame.constBits(), int(frame.bytesPerLine()));
+    std::atomic<bool> snapshotting {false}, done {false};
+    std::vector<double> alone, during;
+    std::thread camera([&] {
+        auto next = Clock::now();
+        while (!done) {
+            const bool inSnapshot = snapshotting;
+            const auto start = Clock::now();
+            page.device->DrawFrameData(frame.constBits(), int(frame.bytesPerLine()));
+            const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+            (inSnapshot || snapshotting ? during : alone).push_back(ms);
+            next += std::chrono::microseconds(33333);
+            std::this_thread::sleep_until(next);
+        }
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(700));
+    for (int i = 0; i < 10; ++i) {
+        snapshotting = true;
+        page.device->TakeSnapshot(folder, 0);
+        snapshotting = false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    }
+    done = true;
+    camera.join();
+    const double typical = Median(alone);
+    const double longest = during.empty() ? typical : *std::max_element(during.begin(), during.end());
+    std::printf("drawframe_alone_ms: %.3f\n", typical);
+    std::printf("frame_lock_stall_ms_during_snapshot: %.3f\n", std::max(0.0, longest - typical));
+}
+
+// A freehand stroke over a full-HD page with 100 annotations and a camera frame.
+void PointerMoves(const QImage &frame)
+{
+    Page page(100, {1920, 1080});
+    page.device->DrawFrameData(frame.constBits(), int(frame.bytesPerLine()));
+    page.device->SetTool(Zivi::kToolFreehand);
+    std::vector<double> times;
+    for (int stroke = 0; stroke < 4; ++stroke) {
+        const float y0 = 200.0f + 150.0f * float(stroke);
+        page.device->MouseDown(100, y0);
+        for (int i = 1; i <= 150; ++i) {
+            const float x = 100.0f + 10.0f * float(i);
+            const float y = y0 + 60.0f * std::sin(float(i) / 12.0f);
+            const auto start = Clock::now();
+            page.device->MouseMove(x, y);
+            times.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+        }
+        page.device->MouseUp(1600, y0);
+    }
+    std::printf("pointer_move_ms_p50: %.3f\n", Percentile(times, 0.5));
+    std::printf("pointer_move_ms_p95: %.3f\n", Percentile(times, 0.95));
+}
+
+// The committed layer of a recorded page: 100 shapes and 10 imported pictures.
+void RenderForFile(const QString &folder)
+{
+    ComPtr<Platform::GraphicsFactory> factory;
+    Platform::GetGraphicsFactory(&factory);
+    ComPtr<Platform::RenderTarget> screen, first, second;
+    factory->CreateOffscreenRenderTarget({1920, 1080}, &screen);
+    Zivi::CommittedLayer layer;
+    layer.Resize(screen.Get(), 1920, 1080, screen.Get(), 1, 1, 1, false);
+    screen->CreateCompatibleRenderTarget({1280, 720}, &first);
+    screen->CreateCompatibleRenderTarget({1280, 720}, &second);
+    for (int i = 0; i < 100; ++i) layer.Add(BenchSupport::AnnotationShape(screen.Get(), i).Get(), 1);
+    for (int i = 0; i < 10; ++i) {
+        QImage picture(640, 480, QImage::Format_RGB32);
+        picture.fill(QColor::fromHsv(i * 36, 200, 220));
+        const QString path = folder + QStringLiteral("/picture%1.png").arg(i);
+        picture.save(path);
+        ComPtr<Zivi::IImageOperation> created;
+        Zivi::CreateDrawGeometryOperation(&created);
+        const auto placed = Zivi::DrawingOf(created.Get());
+        placed->SetKind(OperationKind::ImportedImage);
+        placed->SetScale(1, nullptr);
+        placed->UseScreenBitmap(1);
+        placed->SetImagePath(path);
+        const float x = float(150 * i), y = float(50 * i);
+        placed->AddPoint(screen.Get(), x, y);
+        placed->AddPoint(screen.Get(), x + 320, y + 240);
+        placed->SetSelected(0);
+        layer.Add(created.Get(), 1);
+    }
+    const float scale = 1280.0f / 1920.0f;
+    ComPtr<Platform::Bitmap> bitmap;
+    // Afresh: two targets in turn, so each call finds the other's drawing.
+    const double fresh = MedianMs(11, [&](int i) { layer.RenderForFile(i % 2 ? first.Get() : second.Get(), &bitmap, scale); });
+    const double again = MedianMs(31, [&](int) { layer.RenderForFile(first.Get(), &bitmap, scale); });
+    std::printf("render_for_file_fresh_ms: %.3f\n", fresh);
+    std::printf("render_for_file_ms: %.3f\n", again);
 }
 
 } // namespace
@@ -179,5 +296,9 @@ int main(int argc, char **argv)
     std::printf("snapshot_reference_jpeg_ms: %.3f\n", reference);
     std::printf("snapshot_reference_atomic_write_ms: %.3f\n", atomic);
     std::printf("snapshot_1080p_ms: %.3f\n", snapshot);
+
+    FrameLockStall(frame, out.path());
+    PointerMoves(frame);
+    RenderForFile(out.path());
     return 0;
 }

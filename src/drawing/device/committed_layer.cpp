@@ -130,8 +130,9 @@ HRESULT CommittedLayer::RenderForFile(Target *target, ComPtr<Platform::Bitmap> *
             step(drawing.Get(), kind == OperationKind::PastedImage);
         }
     };
+    // Brushes, styles and pictures belong to no target here, so the operations keep them (an
+    // imported picture is read from its file once); only their geometry is made for the target.
     forEach([target](IDrawGeometryOperation *drawing, bool pasted) {
-        drawing->DiscardDeviceResources();
         drawing->UseFileTarget(target, 1);
         if (pasted) drawing->UseScreenBitmap(0);
     });
@@ -151,7 +152,6 @@ HRESULT CommittedLayer::RenderForFile(Target *target, ComPtr<Platform::Bitmap> *
     // Back to the screen layer, whatever the file side gave.
     Target *screen = screenTarget_.Get();
     forEach([screen](IDrawGeometryOperation *drawing, bool pasted) {
-        drawing->DiscardDeviceResources();
         drawing->UseFileTarget(screen, 0);
         if (pasted) drawing->UseScreenBitmap(1);
     });

@@ -88,28 +88,44 @@ HRESULT DrawDevice::TakeSnapshot(const QString &folder, int mode)
 HRESULT DrawDevice::ComposeSnapshot(const QString &folder, int mode, QString *path, ComPtr<ImagingBitmap> *out,
                                     ComPtr<Platform::ImagingFactory> *writer)
 {
+    Platform::SizeU size;
+    ComPtr<Platform::ImagingFactory> imaging;
+    ComPtr<Platform::GraphicsFactory> graphics;
+    {
+        std::lock_guard lock(lock_);
+        if (!frameBitmap_ && !screenBackgroundBitmap_ && mode != 2) return S_OK;
+        if (!imagingFactory_ || !factory_ || !videoWidth_ || !videoHeight_) return E_FAIL;
+        size = {videoWidth_, videoHeight_};
+        imaging = imagingFactory_;
+        graphics = factory_;
+    }
+    // The two frame-sized pictures are made before the lock is taken: fresh memory of that size
+    // can take the system a long time to give, the first time most of all.
+    ComPtr<ImagingBitmap> bitmap;
+    ComPtr<RenderTarget> target;
+    HRESULT hr = MakeImagingCanvas(imaging.Get(), graphics.Get(), size, &bitmap, &target);
+    if (FAILED(hr)) return hr;
+    ComPtr<RenderTarget> annotationTarget;
+    hr = target->CreateCompatibleRenderTarget({float(size.width), float(size.height)}, &annotationTarget);
+    if (FAILED(hr)) return hr;
+
     std::lock_guard lock(lock_);
     if (!frameBitmap_ && !screenBackgroundBitmap_ && mode != 2) return S_OK;
-    if (!imagingFactory_ || !factory_ || !videoWidth_ || !videoHeight_) return E_FAIL;
+    if (!imagingFactory_ || !factory_) return E_FAIL;
+    // The frame size changed meanwhile: made again at the new size.
+    if (size != Platform::SizeU {videoWidth_, videoHeight_}) return ComposeSnapshot(folder, mode, path, out, writer);
     *writer = imagingFactory_;
 
     *path = SnapshotPath(folder, QDateTime::currentDateTime());
 
     ComPtr<Bitmap> picture;
     if (imagingTarget_ && frameIndex_ >= 0) {
-        const HRESULT hr = imagingTarget_->CreateBitmapFromImage(frameBuffers_[frameIndex_], &picture);
+        hr = imagingTarget_->CreateBitmapFromImage(frameBuffers_[frameIndex_], &picture);
         if (FAILED(hr)) return hr;
     } else {
         picture = fileBackgroundBitmap_;
     }
 
-    ComPtr<ImagingBitmap> bitmap;
-    ComPtr<RenderTarget> target;
-    HRESULT hr = MakeImagingCanvas(imagingFactory_.Get(), factory_.Get(), {videoWidth_, videoHeight_}, &bitmap, &target);
-    if (FAILED(hr)) return hr;
-    ComPtr<RenderTarget> annotationTarget;
-    hr = target->CreateCompatibleRenderTarget({float(videoWidth_), float(videoHeight_)}, &annotationTarget);
-    if (FAILED(hr)) return hr;
     ComPtr<Bitmap> annotation;
     hr = layer_.RenderForFile(annotationTarget.Get(), &annotation, videoScale_);
     if (FAILED(hr)) return hr;
