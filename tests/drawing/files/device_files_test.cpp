@@ -259,6 +259,31 @@ TEST_F(DeviceFiles, ImportedPicturesShrinkToFitAndKeepSmallSizes)
     EXPECT_FALSE(device->CurrentOperation());
 }
 
+TEST_F(DeviceFiles, AnImportedPictureStaysInTheFilesAfterItsFileIsGone)
+{
+    ASSERT_EQ(DrawPicture(*device, QuadrantPicture(192, 108)), S_OK);
+    const QRgb green = qRgb(10, 200, 30);
+    const QString path = SavePicture(QStringLiteral("import.png"), 100, 100, green); // 910..1010 × 490..590
+    device->SetToolState({13, 13, OperationKind::None, 0});
+    ASSERT_EQ(device->InsertImage(path), S_OK);
+    const ComPtr<IImageOperation> placed = device->CurrentOperation();
+    ASSERT_TRUE(placed);
+    DrawingOf(placed.Get())->SetSelected(0);
+    ASSERT_EQ(device->CommitOperation(placed.Get(), 1), S_OK);
+    device->SetCurrentOperation(nullptr);
+    ASSERT_TRUE(Near(Snapshot().pixel(96, 54), green));
+
+    // The picture was read when it was placed; the page no longer needs its file.
+    ASSERT_TRUE(QFile::remove(path));
+    EXPECT_TRUE(Near(Snapshot().pixel(96, 54), green));
+    ASSERT_EQ(device->SetRecordingSize(96, 54), S_OK);
+    std::uint32_t w = 0, h = 0;
+    const std::uint8_t *pixels = device->RenderRecordingFrame(&w, &h);
+    ASSERT_EQ(w, 96u);
+    const QImage frame(pixels, 96, 54, 96 * 4, QImage::Format_ARGB32_Premultiplied);
+    EXPECT_TRUE(Near(frame.pixel(48, 27), green));
+}
+
 TEST_F(DeviceFiles, BackgroundPictureSizesTheBoardAndIsTheSnapshotPicture)
 {
     ASSERT_EQ(DrawPicture(*device, QuadrantPicture(192, 108)), S_OK);
