@@ -7,11 +7,13 @@
 #include <QInputMethodQueryEvent>
 #include <QPointer>
 #include <QRectF>
+#include <QThread>
 #include <QVariant>
 #include <QWidget>
 
 #include "platform/window/native_window.h"
 #include "platform/window/window_api.h"
+#include "platform/window/window_registry.h"
 
 namespace Platform {
 
@@ -82,6 +84,17 @@ void EnableInputMethod(HWND window)
 
 void SetInputMethodCaret(HWND window, const RectF &caret)
 {
+    // Only the UI thread touches widgets: from another thread (a device reset, say) the caret
+    // is posted to it, and dropped should the window go first.
+    QCoreApplication *application = QCoreApplication::instance();
+    if (application && QThread::currentThread() != application->thread()) {
+        WindowRegistry::Instance().WithLiveWindow(window, [&](NativeWindow *live) {
+            QMetaObject::invokeMethod(
+                live, [window, caret] { SetInputMethodCaret(window, caret); },
+                Qt::QueuedConnection);
+        });
+        return;
+    }
     NativeWindow *widget = AsWindow(window);
     if (!widget) return;
     EnableInputMethod(window);

@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QObject>
+#include <thread>
 
 #include "platform/editing/input_method.h"
 #include "platform/window/native_window.h"
@@ -41,6 +42,25 @@ TEST(InputMethod, IsEnabledBesideAnotherFilterAndOnlyOnce)
     SetInputMethodCaret(window, RectF { 1, 2, 3, 20 });
     EXPECT_EQ(window->children().size(), count);
     DestroyWindow(window);
+}
+
+// A caret set on another thread reaches the window through its message queue, never by
+// touching the widget there; posted to a window that is gone, it is dropped.
+TEST(InputMethod, ACaretFromAnotherThreadIsPostedToTheWindow)
+{
+    const HWND window = MakeWindow();
+    ASSERT_NE(window, nullptr);
+    SetInputMethodCaret(window, RectF { 1, 2, 3, 20 });
+    std::thread([window] { SetInputMethodCaret(window, RectF { 40, 50, 42, 70 }); }).join();
+    EXPECT_EQ(InputMethodCaret(window).left, 1.0f); // not yet: it waits in the queue
+    QCoreApplication::processEvents();
+    const RectF moved = InputMethodCaret(window);
+    EXPECT_EQ(moved.left, 40.0f);
+    EXPECT_EQ(moved.bottom, 70.0f);
+
+    std::thread([window] { SetInputMethodCaret(window, RectF { 5, 5, 7, 9 }); }).join();
+    DestroyWindow(window);
+    QCoreApplication::processEvents(); // nothing left to run against
 }
 
 } // namespace
