@@ -28,7 +28,6 @@ int RunModalDialog(HWND dialog)
     QObject::connect(dialog, &QObject::destroyed, &loop, &QEventLoop::quit);
     dialog->setWindowModality(Qt::ApplicationModal);
     dialog->show();
-    dialog->raise();
     dialog->activateWindow();
     loop.exec(QEventLoop::DialogExec);
     int result = 0;
