@@ -27,6 +27,7 @@
 #include "settings/setting_names.h"
 #include "settings/settings_store.h"
 #include "settings/text_table.h"
+#include "settings_dialog_driver.h"
 #include "shell/framework/window_factory.h"
 #include "shell/framework/window_message_handler.h"
 #include "ui/settings_dialog/settings_dialog.h"
@@ -57,20 +58,6 @@ public:
     using Interfaces = InterfaceList<IWindowMessageHandler>;
 };
 
-std::optional<QString> StoredString(QStringView name)
-{
-    QString text;
-    if (ReadSettingString(name, &text) != kSettingsOk) return std::nullopt;
-    return text;
-}
-
-std::optional<std::uint32_t> StoredDword(QStringView name)
-{
-    std::uint32_t value = 0;
-    if (ReadSettingDword(name, &value) != kSettingsOk) return std::nullopt;
-    return value;
-}
-
 class SettingsDialogTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -96,17 +83,10 @@ protected:
         QCoreApplication::processEvents();
     }
 
-    // Runs the dialog with the steps inside its loop; a dialog the steps leave open is
-    // ended with 99, so a failed step cannot hang the test.
     int Run(const std::function<void()> &steps)
     {
-        QTimer::singleShot(0, [this, steps] {
-            const HWND opened = host.state.dialog;
-            EXPECT_NE(opened, nullptr) << "the dialog is not open";
-            if (opened) steps();
-            if (host.state.dialog == opened) Platform::EndDialog(opened, 99);
-        });
-        return RunSettingsDialog(main.Get(), &host);
+        return RunDialogSteps(
+            host.state, [this] { return RunSettingsDialog(main.Get(), &host); }, steps);
     }
 
     HWND Dialog() const { return host.state.dialog; }
@@ -114,29 +94,10 @@ protected:
     {
         return qobject_cast<QComboBox *>(Platform::FindDialogItem(Dialog(), id));
     }
-    QStringList Entries(int id) const
-    {
-        QStringList entries;
-        for (int i = 0; i < Platform::ComboBoxGetCount(Dialog(), id); ++i)
-            entries.append(Platform::ComboBoxGetText(Dialog(), id, i));
-        return entries;
-    }
+    QStringList Entries(int id) const { return ListEntries(Dialog(), id); }
     int Selected(int id) const { return Platform::ComboBoxGetCurSel(Dialog(), id); }
-    // Picks the entry as the user does, which notifies the dialog.
-    void Pick(int id, const QString &text)
-    {
-        QComboBox *list = List(id);
-        ASSERT_NE(list, nullptr);
-        const int index = list->findText(text);
-        ASSERT_GE(index, 0) << text.toStdString() << " is not listed";
-        list->setCurrentIndex(index);
-    }
-    void Press(int id)
-    {
-        auto *button = qobject_cast<QPushButton *>(Platform::FindDialogItem(Dialog(), id));
-        ASSERT_NE(button, nullptr);
-        button->click();
-    }
+    void Pick(int id, const QString &text) { PickEntry(Dialog(), id, text); }
+    void Press(int id) { PressButton(Dialog(), id); }
 
     // Two cameras; the second has the formats the tests choose from.
     void AddCameras()

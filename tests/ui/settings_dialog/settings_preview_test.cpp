@@ -1,0 +1,126 @@
+// The settings dialog opened from the preview pane with the test camera (DOCUVIO_TEST_CAMERA
+// names its control file, see CMakeLists.txt): "Start Preview" opens the camera in the
+// format and frame rate chosen, and a camera plugged in while the dialog is open reaches its
+// lists through the pane.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <cstdlib>
+#include <fstream>
+
+#include "platform/camera/test_camera.h"
+#include "private_folders.h"
+#include "settings/localisation.h"
+#include "settings/setting_names.h"
+#include "settings_dialog_driver.h"
+#include "ui/preview/window_preview.h"
+#include "ui/settings_dialog/settings_dialog_template.h"
+#include "ui_test_support.h"
+
+namespace {
+
+using namespace Zivi;
+using namespace Zivi::Testing;
+using namespace Zivi::WindowApiHelpers;
+
+void WriteControlFile(const char *state)
+{
+    std::ofstream(std::getenv(Platform::kTestCameraVariable)) << state << "\n";
+}
+
+// Runs the event loop (Qt's and the GLib main context's) until the condition holds.
+template <class Condition> bool WaitFor(Condition condition)
+{
+    QDeadlineTimer deadline(10000);
+    while (!condition() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return condition();
+}
+
+class SettingsPreviewTest : public MainWindowFixture {
+protected:
+    void SetUp() override
+    {
+        ASSERT_NE(std::getenv(Platform::kTestCameraVariable), nullptr);
+        WriteControlFile("plugged");
+        LoadLanguageTables(QStringLiteral("/nonexistent/"), 1033); // the built-in English texts
+        MainWindowFixture::SetUp();
+    }
+    void TearDown() override
+    {
+        if (pane) pane->OnClose();
+        WriteControlFile("plugged");
+        MainWindowFixture::TearDown();
+    }
+
+    DShowPreview *Live() const { return static_cast<DShowPreview *>(pane->LiveSource()); }
+    HWND Dialog() const { return pane->SettingsState().dialog; }
+    void OpenSettingsWith(const std::function<void()> &steps)
+    {
+        RunDialogSteps(
+            pane->SettingsState(),
+            [this] {
+                pane->OpenSettings();
+                return 0;
+            },
+            steps);
+    }
+
+    PrivateFolders folders;
+    ComPtr<IWindow> window;
+    ComPtr<WindowPreview> pane;
+};
+
+TEST_F(SettingsPreviewTest, StartPreviewOpensTheCameraInTheChosenFormatAndRate)
+{
+    pane = MakeBar<WindowPreview>(50, 50, 640, 360, &window);
+    ASSERT_TRUE(WaitFor([&] { return Live() && Live()->CameraOpen(); }))
+        << "the start-up opened no camera";
+    ASSERT_EQ(Live()->Tip().text, QStringLiteral("Start Preview\n1920x1080 @ 30fps"));
+    Live()->Device().SetFreeze(1);
+    recorder->commands.clear();
+
+    OpenSettingsWith([&] {
+        EXPECT_EQ(ListEntries(Dialog(), kVideoDeviceList).size(), 1);
+        PickEntry(Dialog(), kFormatList, QStringLiteral("MJPG,1280 x 720"));
+        PickEntry(Dialog(), kFrameRateList, QStringLiteral("15"));
+        PressButton(Dialog(), kStartPreviewButton);
+    });
+    EXPECT_EQ(Dialog(), nullptr);
+    ASSERT_TRUE(WaitFor([&] {
+        return Live()->CameraOpen()
+            && Live()->Tip().text == QStringLiteral("Start Preview\n1280x720 @ 15fps");
+    })) << "the tip says "
+        << Live()->Tip().text.toStdString();
+    EXPECT_EQ(StoredString(SettingNames::kPreviewResolution), QStringLiteral("MJPG,1280 x 720"));
+    EXPECT_TRUE(StoredString(SettingNames::kPreviewDeviceName).has_value());
+    // The freeze is dropped and the left bar's freeze button told so.
+    EXPECT_TRUE(WaitFor([&] {
+        for (const auto &[command, value] : recorder->Pairs())
+            if (command == 144 && value == 17) return true;
+        return false;
+    }));
+}
+
+TEST_F(SettingsPreviewTest, ACameraPluggedInWhileTheDialogIsOpenIsListed)
+{
+    WriteControlFile("unplugged");
+    pane = MakeBar<WindowPreview>(50, 50, 640, 360, &window);
+    ASSERT_TRUE(WaitFor([&] {
+        return Live() && pane->CameraList()->GetDeviceCount(kDeviceKindVideo) == 0;
+    })) << "the camera is still listed";
+    bool listed = false;
+    OpenSettingsWith([&] {
+        EXPECT_TRUE(ListEntries(Dialog(), kVideoDeviceList).isEmpty());
+        EXPECT_TRUE(ListEntries(Dialog(), kFormatList).isEmpty());
+        WriteControlFile("plugged");
+        listed = WaitFor([&] { return ListEntries(Dialog(), kVideoDeviceList).size() == 1; });
+        EXPECT_TRUE(ListEntries(Dialog(), kFormatList).contains(QStringLiteral("MJPG,1280 x 720")));
+        EXPECT_EQ(ListEntries(Dialog(), kFlickerList).size(), 3);
+        PressButton(Dialog(), kCloseButton);
+    });
+    EXPECT_TRUE(listed) << "the dialog's lists were not filled again";
+}
+
+} // namespace
