@@ -61,11 +61,6 @@ namespace {
         = { u"CUd-dd-bVb.title", u"PCv-Vg-Nw7.title", u"sJO-CK-I5M.title" };
     constexpr const char16_t *kFlickerNames[] = { u"Disable", u"50Hz", u"60Hz" };
 
-    QString Text(const char16_t *key)
-    {
-        return LookupText(QStringView(key));
-    }
-
     class SettingsDialog : public DialogMessageHandler {
     public:
         using Interfaces = InterfaceList<IWindowMessageHandler>;
@@ -85,7 +80,7 @@ namespace {
         ~SettingsDialog() override = default;
 
     private:
-        HWND Dialog() const;
+        HWND Dialog() const { return WindowHandle(); }
         SettingsDialogState &State() const { return host_->SettingsState(); }
         // The camera at the index of the camera list; null when there is none.
         ComPtr<IDeviceInfo> Camera(int index) const;
@@ -108,13 +103,6 @@ namespace {
 
         ISettingsDialogHost *host_;
     };
-
-    HWND SettingsDialog::Dialog() const
-    {
-        HWND hwnd = nullptr;
-        if (WindowObject()) WindowObject()->GetWindowHandle(&hwnd);
-        return hwnd;
-    }
 
     ComPtr<IDeviceInfo> SettingsDialog::Camera(int index) const
     {
@@ -154,14 +142,14 @@ namespace {
     {
         std::lock_guard lock(State().fillLock);
         HWND dialog = Dialog();
-        Platform::SetWindowText(dialog, Text(kCaptionKey));
+        Platform::SetWindowText(dialog, LookupText(kCaptionKey));
         for (const LabelText &label : kLabels)
             Platform::SetDialogItemTextFitted(
-                dialog, label.control, Text(label.key), kLabelPoints, kSmallestLabelPoints);
+                dialog, label.control, LookupText(label.key), kLabelPoints, kSmallestLabelPoints);
         FillVideo();
         QStringList qualities;
         for (const char16_t *key : kQualityKeys)
-            qualities.append(Text(key));
+            qualities.append(LookupText(key));
         FillChoice(kQualityList, qualities, static_cast<int>(State().videoQuality));
         FillLanguages();
         FillAudio();

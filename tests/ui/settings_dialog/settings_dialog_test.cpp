@@ -28,10 +28,9 @@
 #include "settings/settings_store.h"
 #include "settings/text_table.h"
 #include "settings_dialog_driver.h"
-#include "shell/framework/window_factory.h"
-#include "shell/framework/window_message_handler.h"
 #include "ui/settings_dialog/settings_dialog.h"
 #include "ui/settings_dialog/settings_dialog_template.h"
+#include "ui_test_support.h"
 
 namespace {
 
@@ -53,34 +52,15 @@ public:
     AudioEnumerator *microphones = nullptr;
 };
 
-class PlainWindow : public WindowMessageHandler {
-public:
-    using Interfaces = InterfaceList<IWindowMessageHandler>;
-};
-
-class SettingsDialogTest : public ::testing::Test {
+class SettingsDialogTest : public MainWindowFixture {
 protected:
     void SetUp() override
     {
         // The shipped English tables: the built-in texts name only two languages.
         LoadLanguageTables(QStringLiteral(DOCUVIO_TEST_RESOURCES_DIR "/"), 1033);
-        ComPtr<IWindowFactory> factory;
-        ASSERT_TRUE(SUCCEEDED(GetSharedWindowFactory(factory.Put())));
-        ComPtr<PlainWindow> handler;
-        ASSERT_TRUE(SUCCEEDED(SharedObject<PlainWindow>::CreateObject(&handler)));
-        ASSERT_TRUE(SUCCEEDED(factory->CreateWindowWithStyle(
-            0, 0, 1000, 600, handler.Get(), nullptr, kTopLevelWindowStyle, main.Put())));
-        main->Show(true);
+        MainWindowFixture::SetUp();
         host.microphones = &microphoneEnumerator;
         host.state.recordFolder = folders.Root() + QStringLiteral("/Recordings");
-    }
-
-    void TearDown() override
-    {
-        HWND owner = nullptr;
-        main->GetWindowHandle(&owner);
-        Platform::DestroyWindow(owner);
-        QCoreApplication::processEvents();
     }
 
     int Run(const std::function<void()> &steps)
@@ -120,7 +100,6 @@ protected:
     }
 
     PrivateFolders folders;
-    ComPtr<IWindow> main;
     HandMicrophoneList microphoneList;
     AudioEnumerator microphoneEnumerator { microphoneList };
     FakeHost host;

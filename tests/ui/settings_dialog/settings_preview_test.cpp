@@ -4,19 +4,11 @@
 // lists through the pane.
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
-#include <QDeadlineTimer>
-#include <cstdlib>
-#include <fstream>
-
-#include "platform/camera/test_camera.h"
-#include "private_folders.h"
-#include "settings/localisation.h"
 #include "settings/setting_names.h"
 #include "settings_dialog_driver.h"
+#include "test_camera_control.h"
 #include "ui/preview/window_preview.h"
 #include "ui/settings_dialog/settings_dialog_template.h"
-#include "ui_test_support.h"
 
 namespace {
 
@@ -24,34 +16,12 @@ using namespace Zivi;
 using namespace Zivi::Testing;
 using namespace Zivi::WindowApiHelpers;
 
-void WriteControlFile(const char *state)
-{
-    std::ofstream(std::getenv(Platform::kTestCameraVariable)) << state << "\n";
-}
-
-// Runs the event loop (Qt's and the GLib main context's) until the condition holds.
-template <class Condition> bool WaitFor(Condition condition)
-{
-    QDeadlineTimer deadline(10000);
-    while (!condition() && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    return condition();
-}
-
-class SettingsPreviewTest : public MainWindowFixture {
+class SettingsPreviewTest : public TestCameraFixture {
 protected:
-    void SetUp() override
-    {
-        ASSERT_NE(std::getenv(Platform::kTestCameraVariable), nullptr);
-        WriteControlFile("plugged");
-        LoadLanguageTables(QStringLiteral("/nonexistent/"), 1033); // the built-in English texts
-        MainWindowFixture::SetUp();
-    }
     void TearDown() override
     {
         if (pane) pane->OnClose();
-        WriteControlFile("plugged");
-        MainWindowFixture::TearDown();
+        TestCameraFixture::TearDown();
     }
 
     DShowPreview *Live() const { return static_cast<DShowPreview *>(pane->LiveSource()); }
@@ -67,7 +37,6 @@ protected:
             steps);
     }
 
-    PrivateFolders folders;
     ComPtr<IWindow> window;
     ComPtr<WindowPreview> pane;
 };
