@@ -235,6 +235,7 @@ HRESULT WindowPreview::ReleaseLayout()
     JoinStartUp();
     StopDeviceChanges();
     CloseIntervalTimerDialog(this); // it works on this pane
+    EndSettingsDialog(this);        // so does this one
     DetachStylus();
     if (live_) {
         live_->CloseDevice();

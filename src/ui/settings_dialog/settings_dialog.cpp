@@ -424,6 +424,14 @@ int RunSettingsDialog(IWindow *owner, ISettingsDialogHost *host)
     return Platform::RunModalDialog(dialog);
 }
 
+void EndSettingsDialog(ISettingsDialogHost *host)
+{
+    if (!host) return;
+    HWND dialog = host->SettingsState().dialog;
+    host->SettingsState().dialog = nullptr;
+    if (dialog) Platform::EndDialog(dialog, kSettingsClosed);
+}
+
 void NotifySettingsDialogOfDevices(ISettingsDialogHost *host)
 {
     if (!host) return;

@@ -19,6 +19,10 @@ inline constexpr int kSettingsClose = 2;
 // set while it is open. The result above, or -1 when the dialog could not be made.
 int RunSettingsDialog(WindowApiHelpers::IWindow *owner, ISettingsDialogHost *host);
 
+// Ends the host's open dialog, if any, as its window's close request does (result 0); the
+// host's dialog handle is cleared. For a host that is going away.
+void EndSettingsDialog(ISettingsDialogHost *host);
+
 // Tells the host's open dialog, if any, that a camera or a microphone came or went: it
 // fills all its lists again (kMessageDevicesChanged).
 void NotifySettingsDialogOfDevices(ISettingsDialogHost *host);

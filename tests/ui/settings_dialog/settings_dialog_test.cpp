@@ -160,6 +160,18 @@ TEST_F(SettingsDialogTest, OpeningShowsTheLocalisedLabelsAndThePaneChoices)
     EXPECT_EQ(host.state.dialog, nullptr);
 }
 
+TEST_F(SettingsDialogTest, AHostGoingAwayEndsTheDialogAsAClose)
+{
+    AddCameras();
+    const int result = Run([&] {
+        Pick(kQualityList, QStringLiteral("Low"));
+        EndSettingsDialog(&host);
+        EXPECT_EQ(host.state.dialog, nullptr);
+    });
+    EXPECT_EQ(result, kSettingsClosed);
+    EXPECT_EQ(StoredString(SettingNames::kPreviewDeviceName), std::nullopt);
+}
+
 struct RateCase {
     const char *name;
     std::vector<int> rates;
