@@ -273,7 +273,8 @@ HRESULT WindowPreview::StartRecording()
 {
     if (!live_) return E_FAIL;
     if (!EnsureFolder(settings_.recordFolder)) {
-        WriteLog("%s:%d:record folder cannot be made: %s", "WindowPreview", __LINE__, qUtf8Printable(settings_.recordFolder));
+        WriteLog("%s:%d:record folder cannot be made: %s", "WindowPreview", __LINE__,
+                 qUtf8Printable(settings_.recordFolder));
         live_->ShowTip(QStringLiteral("Start Recording"),
                        settings_.recordFolder + QStringLiteral("\n") + LookupText(u"The folder cannot be created."),
                        QStringLiteral("button_recordstart.png"), 211);
