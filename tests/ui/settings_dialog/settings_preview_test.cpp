@@ -92,4 +92,26 @@ TEST_F(SettingsPreviewTest, ACameraPluggedInWhileTheDialogIsOpenIsListed)
     EXPECT_TRUE(listed) << "the dialog's lists were not filled again";
 }
 
+TEST_F(SettingsPreviewTest, AMicrophoneThatGoesIsReplacedOnlyWhenItIsTheSelectedOne)
+{
+    pane = MakeBar<WindowPreview>(50, 50, 640, 360, &window);
+    ASSERT_TRUE(WaitFor([&] { return Live() != nullptr; }));
+    struct {
+        int index;
+        int change;
+        int selected; // the pane's selection after the change
+        int recorded; // the live page's microphone after the change
+    } const cases[] = {
+        { 1, kAudioEndpointRemoved, 2, 5 }, // another one went
+        { 2, kAudioEndpointRemoved, 0, 0 }, // the selected one went
+    };
+    for (const auto &c : cases) {
+        pane->SettingsState().audioDevice = 2;
+        Live()->SetAudioIndex(5);
+        pane->OnAudioDeviceChange(c.index, c.change);
+        EXPECT_EQ(pane->AudioDevice(), c.selected) << "index " << c.index;
+        EXPECT_EQ(Live()->AudioIndex(), c.recorded) << "index " << c.index;
+    }
+}
+
 } // namespace
