@@ -102,6 +102,8 @@ public:
 
     // --- view ---
     HRESULT SetFreeze(int on);
+    // Drops the freeze without the tip SetFreeze shows: the camera's pictures show again.
+    void ClearFreeze();
     HRESULT SetFlipHorizontal(int on);
     HRESULT SetFlipVertical(int on);
     HRESULT SetSourceFlip(int horizontal, int vertical);

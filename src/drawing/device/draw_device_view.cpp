@@ -37,6 +37,12 @@ HRESULT DrawDevice::SetFreeze(int on)
     return S_OK;
 }
 
+void DrawDevice::ClearFreeze()
+{
+    std::lock_guard lock(lock_);
+    freeze_ = 0;
+}
+
 HRESULT DrawDevice::SetFlipHorizontal(int on)
 {
     std::lock_guard lock(lock_);

@@ -31,6 +31,8 @@ public:
     HRESULT SetPowerLineFrequency(int value);
     bool CameraOpen() const { return cameraOpen_; }
     int AudioIndex() const { return audioIndex_; }
+    // The microphone the next recording takes its sound from.
+    void SetAudioIndex(int audioIndex) { audioIndex_ = audioIndex; }
 
     // Records the live picture with the drawing into a new file in folder (which exists),
     // at quality 0, 1 or 2, with the sound of the microphone chosen when the camera opened.

@@ -48,6 +48,15 @@ int ComboBoxAddString(HWND dialog, int id, const QString &text)
     return box->count() - 1;
 }
 
+bool ComboBoxResetContent(HWND dialog, int id)
+{
+    QComboBox *box = Find(dialog, id);
+    if (!box) return false;
+    const QSignalBlocker quiet(box);
+    box->clear();
+    return true;
+}
+
 bool ComboBoxSetCurSel(HWND dialog, int id, int index)
 {
     QComboBox *box = Find(dialog, id);

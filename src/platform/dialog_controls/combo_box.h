@@ -17,6 +17,8 @@ inline constexpr int CB_ERR = -1;
 bool CreateComboBox(HWND dialog, int id, const RECT &pixels);
 // The new entry's index, or CB_ERR.
 int ComboBoxAddString(HWND dialog, int id, const QString &text);
+// Removes every entry, leaving no selection.
+bool ComboBoxResetContent(HWND dialog, int id);
 bool ComboBoxSetCurSel(HWND dialog, int id, int index);
 // The selected index, or CB_ERR when none is selected or there is no such list.
 int ComboBoxGetCurSel(HWND dialog, int id);

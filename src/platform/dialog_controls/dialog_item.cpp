@@ -1,6 +1,7 @@
 #include "platform/dialog_controls/dialog_item.h"
 
 #include <QAbstractButton>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QWidget>
@@ -45,6 +46,10 @@ bool SetDialogItemText(HWND dialog, int id, const QString &text)
         button->setText(text);
         return true;
     }
+    if (auto *group = qobject_cast<QGroupBox *>(item)) {
+        group->setTitle(text);
+        return true;
+    }
     return false;
 }
 
@@ -58,6 +63,8 @@ QString GetDialogItemText(HWND dialog, int id, int maxChars)
         text = label->text();
     else if (auto *button = qobject_cast<QAbstractButton *>(item))
         text = button->text();
+    else if (auto *group = qobject_cast<QGroupBox *>(item))
+        text = group->title();
     return text.left(maxChars < 0 ? 0 : maxChars);
 }
 

@@ -20,8 +20,9 @@ QWidget *FindDialogItem(HWND dialog, int id);
 bool CanAddDialogItem(HWND dialog, int id);
 void PlaceNewDialogItem(QWidget *item, int id, const RECT &pixels);
 
-// Sets the text of an edit, a text or a button. Like a program's change of an edit, it
-// sends no change notification. False when there is no such control or it holds no text.
+// Sets the text of an edit, a text, a button or a group's title. Like a program's change
+// of an edit, it sends no change notification. False when there is no such control or it
+// holds no text.
 bool SetDialogItemText(HWND dialog, int id, const QString &text);
 // At most maxChars characters of the control's text; empty when there is no such control.
 QString GetDialogItemText(HWND dialog, int id, int maxChars);

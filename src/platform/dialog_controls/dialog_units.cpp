@@ -23,4 +23,10 @@ RECT DialogUnitsToPixels(const RECT &units, const QString &fontFamily, int point
     return { x(units.left), y(units.top), x(units.right), y(units.bottom) };
 }
 
+RECT DialogTemplatePixels(int x, int y, int width, int height)
+{
+    return DialogUnitsToPixels({ x, y, x + width, y + height },
+        QString::fromLatin1(kDialogTemplateFont), kDialogTemplateFontPoints);
+}
+
 } // namespace Platform

@@ -238,6 +238,13 @@ HRESULT WindowMessageHandler::OnMessageReceived(IWindow *window, UINT message, W
     }
 }
 
+HWND WindowMessageHandler::WindowHandle() const
+{
+    HWND hwnd = nullptr;
+    if (window_) window_->GetWindowHandle(&hwnd);
+    return hwnd;
+}
+
 HRESULT WindowMessageHandler::OnLeftMouseButtonDown(Point2F) { return E_NOTIMPL; }
 HRESULT WindowMessageHandler::OnLeftMouseButtonUp(Point2F) { return E_NOTIMPL; }
 HRESULT WindowMessageHandler::OnLeftMouseButtonDoubleClick(Point2F) { return E_NOTIMPL; }

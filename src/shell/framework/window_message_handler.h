@@ -46,6 +46,8 @@ protected:
 
     // The window this handler serves; null before its creation message.
     const ComPtr<IWindow> &WindowObject() const { return window_; }
+    // Its native handle; null before the creation message.
+    HWND WindowHandle() const;
     void SetWindowObject(IWindow *window) { window_ = ComPtr<IWindow>(window); }
 
 private:

@@ -107,7 +107,7 @@ namespace {
         ~IntervalTimerDialog() override = default;
 
     private:
-        HWND Dialog() const;
+        HWND Dialog() const { return WindowHandle(); }
         IntervalTimerState &State() const { return host_->TimerState(); }
 
         void ShowField(const FieldControls &controls);
@@ -121,13 +121,6 @@ namespace {
         bool ticking_ = false;
         bool destroyed_ = false;
     };
-
-    HWND IntervalTimerDialog::Dialog() const
-    {
-        HWND hwnd = nullptr;
-        if (WindowObject()) WindowObject()->GetWindowHandle(&hwnd);
-        return hwnd;
-    }
 
     HRESULT IntervalTimerDialog::OnMessageReceived(
         IWindow *window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT *result)

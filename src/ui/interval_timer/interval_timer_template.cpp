@@ -14,14 +14,9 @@ namespace Zivi {
 
 namespace {
 
-    constexpr const char *kDialogFont = "MS Shell Dlg";
-    constexpr int kDialogFontPoints = 9;
-
-    // Place and size in dialog units, as pixels of the dialog font.
     RECT Pixels(int x, int y, int width, int height)
     {
-        return Platform::DialogUnitsToPixels(
-            { x, y, x + width, y + height }, QString::fromLatin1(kDialogFont), kDialogFontPoints);
+        return Platform::DialogTemplatePixels(x, y, width, height);
     }
 
     struct EditWithSpin {

@@ -176,16 +176,16 @@ HRESULT WindowPreview::OnCommand(WPARAM wParam, LPARAM lParam)
 HRESULT WindowPreview::Snapshot()
 {
     if (!current_) return S_OK;
-    if (!EnsureFolder(recordFolder_)) {
-        WriteLog("%s:%d:snapshot folder cannot be made: %s", kUnit, __LINE__, qUtf8Printable(recordFolder_));
-        ReportNotSaved(recordFolder_);
+    if (!EnsureFolder(settings_.recordFolder)) {
+        WriteLog("%s:%d:snapshot folder cannot be made: %s", kUnit, __LINE__, qUtf8Printable(settings_.recordFolder));
+        ReportNotSaved(settings_.recordFolder);
         return E_ACCESSDENIED;
     }
-    const HRESULT hr = current_->Device().TakeSnapshot(recordFolder_, mode_);
+    const HRESULT hr = current_->Device().TakeSnapshot(settings_.recordFolder, mode_);
     if (FAILED(hr)) {
-        WriteLog("%s:%d:snapshot into %s failed hr = %x", kUnit, __LINE__, qUtf8Printable(recordFolder_),
+        WriteLog("%s:%d:snapshot into %s failed hr = %x", kUnit, __LINE__, qUtf8Printable(settings_.recordFolder),
                  static_cast<unsigned>(hr));
-        ReportNotSaved(recordFolder_);
+        ReportNotSaved(settings_.recordFolder);
     }
     return hr;
 }
@@ -243,7 +243,7 @@ HRESULT WindowPreview::ExportImage()
 HRESULT WindowPreview::OpenFile()
 {
     QString path;
-    if (!AskForFile(MainHandle(), kOpenFilter, recordFolder_, &path)) return S_FALSE;
+    if (!AskForFile(MainHandle(), kOpenFilter, settings_.recordFolder, &path)) return S_FALSE;
 
     const qsizetype dot = path.lastIndexOf(u'.');
     const QString extension = dot < 0 ? QString() : path.mid(dot).toLower();

@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "media/capture/live_source.h"
+#include "media/devices/audio_enumerator.h"
 #include "media/devices/device_enumerator.h"
 #include "media/devices/preview_device_choice.h"
 #include "media/playback/playback_source.h"
@@ -18,7 +19,6 @@
 #include "platform/window/native_window.h"
 #include "platform/window/screen.h"
 #include "platform/window/window_api.h"
-#include "settings/localisation.h"
 #include "settings/setting_formats.h"
 #include "settings/setting_names.h"
 #include "settings/settings_store.h"
@@ -26,6 +26,7 @@
 #include "base/log.h"
 #include "shell/framework/dips.h"
 #include "ui/interval_timer/interval_timer_dialog.h"
+#include "ui/settings_dialog/settings_dialog.h"
 
 namespace Zivi {
 
@@ -37,18 +38,6 @@ namespace {
 constexpr UINT kMessageSourcesReady = WM_APP + 0x40;
 
 } // namespace
-
-const std::array<LanguageEntry, 9> kLanguageEntries = {{
-    {0, u"e4u-Ot-phP.title"},
-    {9, u"w5b-Rt-zuZ.title"},
-    {7, u"NaU-TG-5DL.title"},
-    {12, u"ahG-F7-4hC.title"},
-    {10, u"xqE-KB-oM8.title"},
-    {1041, u"RZG-ki-knz.title"},
-    {3076, u"VmA-eJ-C2q.title"},
-    {25, u"9Qn-4J-6c7.title"},
-    {18, u"kxn-U0-RNt.title"},
-}};
 
 struct WindowPreview::StartedSources {
     ComPtr<CPreview> board;
@@ -85,27 +74,19 @@ HWND WindowPreview::MainHandle() const
 HRESULT WindowPreview::Initialize()
 {
     std::uint32_t value = 0;
-    if (ReadSettingDword(SettingNames::kVideoQuality, &value) == kSettingsOk) videoQuality_ = value;
-    if (ReadSettingDword(SettingNames::kVideoFlicker, &value) == kSettingsOk) videoFlicker_ = value;
+    if (ReadSettingDword(SettingNames::kVideoQuality, &value) == kSettingsOk) settings_.videoQuality = value;
+    if (ReadSettingDword(SettingNames::kVideoFlicker, &value) == kSettingsOk) settings_.videoFlicker = value;
 
     SettingsResult last = ReadSettingDword(SettingNames::kLanguageId, &value);
     if (last == kSettingsOk) {
-        int position = 0;
-        for (const LanguageEntry &entry : kLanguageEntries) {
-            if (LookupText(entry.key).isEmpty()) continue;
-            const std::uint32_t id = entry.id ? entry.id : UserLanguageId();
-            if (id == value) {
-                languageIndex_ = position;
-                break;
-            }
-            ++position;
-        }
+        if (const int position = LanguageIndexOf(value); position >= 0)
+            settings_.languageIndex = position;
     }
 
-    // The camera list and the microphone list join here when they exist.
+    // The camera and microphone lists are joined when the pages exist (AdoptSources).
 
     const QString documents = Platform::DocumentsFolder();
-    last = LoadFolderSetting(SettingNames::kRecordPath, documents, &recordFolder_);
+    last = LoadFolderSetting(SettingNames::kRecordPath, documents, &settings_.recordFolder);
     last = LoadFolderSetting(SettingNames::kImportAndExportPath, documents, &importExportFolder_);
 
     QString textFont;
@@ -143,7 +124,7 @@ HRESULT WindowPreview::OnCreate()
     // Taken here, on the window thread: the start-up thread touches only the surface, which
     // stays valid after the window is gone.
     std::shared_ptr<Platform::PresentSurface> surface = hwnd->Surface();
-    startUpRecordFolder_ = recordFolder_;
+    startUpRecordFolder_ = settings_.recordFolder;
     try {
         startUpThread_ = std::thread([this, hwnd, surface] { StartUp(hwnd, surface); });
         return S_OK;
@@ -204,6 +185,9 @@ void WindowPreview::AdoptSources()
     ReportRepairs(sources->repairs);
     if (IDeviceEnumerator *enumerator = GetDeviceEnumerator())
         listening_ = SUCCEEDED(enumerator->AddListener(this));
+    if (AudioEnumerator *microphones = GetAudioEnumerator())
+        listeningToMicrophones_ = SUCCEEDED(microphones->AddListener(this));
+    SelectStoredCamera();
     AttachStylus();
     if (mode_ != kModeLive) {
         // The bars switched the mode before the pages existed: show the page they chose.
@@ -251,6 +235,7 @@ HRESULT WindowPreview::ReleaseLayout()
     JoinStartUp();
     StopDeviceChanges();
     CloseIntervalTimerDialog(this); // it works on this pane
+    EndSettingsDialog(this);        // so does this one
     DetachStylus();
     if (live_) {
         live_->CloseDevice();
@@ -265,21 +250,37 @@ HRESULT WindowPreview::ReleaseLayout()
 
 HRESULT WindowPreview::OpenSettings()
 {
-    // The settings dialog comes with the camera list; there is nothing to choose yet.
-    return S_OK;
+    if (RunSettingsDialog(WindowObject().Get(), this) != kSettingsStartPreview) return S_OK;
+    const HRESULT hr = ApplySettings();
+    if (current_) {
+        current_->Device().ClearFreeze();
+        current_->PostNotify(kNotifyFreezeOff, 1);
+    }
+    return hr;
+}
+
+IDeviceEnumerator *WindowPreview::CameraList()
+{
+    return GetDeviceEnumerator();
+}
+
+AudioEnumerator *WindowPreview::MicrophoneList()
+{
+    return GetAudioEnumerator();
 }
 
 HRESULT WindowPreview::StartRecording()
 {
     if (!live_) return E_FAIL;
-    if (!EnsureFolder(recordFolder_)) {
-        WriteLog("%s:%d:record folder cannot be made: %s", "WindowPreview", __LINE__, qUtf8Printable(recordFolder_));
+    if (!EnsureFolder(settings_.recordFolder)) {
+        WriteLog("%s:%d:record folder cannot be made: %s", "WindowPreview", __LINE__,
+                 qUtf8Printable(settings_.recordFolder));
         live_->ShowTip(QStringLiteral("Start Recording"),
-                       recordFolder_ + QStringLiteral("\n") + LookupText(u"The folder cannot be created."),
+                       settings_.recordFolder + QStringLiteral("\n") + LookupText(u"The folder cannot be created."),
                        QStringLiteral("button_recordstart.png"), 211);
         return E_ACCESSDENIED;
     }
-    const HRESULT hr = live_->StartRecord(recordFolder_, static_cast<int>(videoQuality_));
+    const HRESULT hr = live_->StartRecord(settings_.recordFolder, static_cast<int>(settings_.videoQuality));
     if (SUCCEEDED(hr)) recording_ = true;
     return hr;
 }
@@ -331,35 +332,61 @@ HRESULT WindowPreview::Reserved()
 
 HRESULT WindowPreview::ApplySettings()
 {
-    IDeviceEnumerator *enumerator = GetDeviceEnumerator();
-    if (!live_ || !enumerator) return S_OK;
-    videoDevice_ = SelectPreviewDevice(*enumerator, videoDevice_);
-    HRESULT hr = live_->OpenCamera(videoDevice_, audioDevice_);
-    if (SUCCEEDED(hr)) hr = live_->SetPowerLineFrequency(static_cast<int>(videoFlicker_));
+    if (!live_ || !GetDeviceEnumerator()) return S_OK;
+    HRESULT hr = live_->OpenCamera(settings_.videoDevice, settings_.audioDevice);
+    if (SUCCEEDED(hr)) hr = live_->SetPowerLineFrequency(static_cast<int>(settings_.videoFlicker));
     return hr;
+}
+
+void WindowPreview::SelectStoredCamera()
+{
+    if (IDeviceEnumerator *enumerator = GetDeviceEnumerator())
+        settings_.videoDevice = SelectPreviewDevice(*enumerator, settings_.videoDevice);
 }
 
 HRESULT WindowPreview::OnDeviceChange(int index, int change, IDeviceInfo *)
 {
     WriteLog("%s:%d:Device Change:%d", "WindowPreview", __LINE__, change);
-    if (!live_) return S_OK;
-    const bool currentRemoved = change == kDeviceRemoval && index == videoDevice_;
-    const bool arrivalWithoutCamera = change == kDeviceArrival && !live_->CameraOpen();
-    if (!currentRemoved && !arrivalWithoutCamera) return S_OK;
-    if (currentRemoved) {
-        live_->CloseDevice();
-        videoDevice_ = 0;
-        recording_ = false;
+    const bool currentRemoved = change == kDeviceRemoval && index == settings_.videoDevice;
+    const bool arrivalWithoutCamera = change == kDeviceArrival && live_ && !live_->CameraOpen();
+    if (live_ && (currentRemoved || arrivalWithoutCamera)) {
+        if (currentRemoved) {
+            live_->CloseDevice();
+            settings_.videoDevice = 0;
+            recording_ = false;
+        }
+        if (mode_ == kModeLive) {
+            SelectStoredCamera();
+            ApplySettings();
+        }
     }
-    if (mode_ == kModeLive) ApplySettings();
+    NotifySettingsDialogOfDevices(this);
+    return S_OK;
+}
+
+HRESULT WindowPreview::OnAudioDeviceChange(int index, int change)
+{
+    AudioEnumerator *microphones = GetAudioEnumerator();
+    const bool onlyOneArrived
+        = change == kAudioEndpointAdded && microphones && microphones->GetEndpointCount() == 1;
+    if (onlyOneArrived || index == settings_.audioDevice) {
+        if (index == settings_.audioDevice) settings_.audioDevice = 0;
+        if (live_) live_->SetAudioIndex(settings_.audioDevice);
+    }
+    NotifySettingsDialogOfDevices(this);
     return S_OK;
 }
 
 void WindowPreview::StopDeviceChanges()
 {
-    if (!listening_) return;
-    listening_ = false;
-    if (IDeviceEnumerator *enumerator = GetDeviceEnumerator()) enumerator->RemoveListener(this);
+    if (listening_) {
+        listening_ = false;
+        if (IDeviceEnumerator *enumerator = GetDeviceEnumerator()) enumerator->RemoveListener(this);
+    }
+    if (listeningToMicrophones_) {
+        listeningToMicrophones_ = false;
+        if (AudioEnumerator *microphones = GetAudioEnumerator()) microphones->RemoveListener(this);
+    }
 }
 
 // --- messages ---

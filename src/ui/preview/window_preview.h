@@ -2,8 +2,8 @@
 // (the live camera, playback and the drawing board), each a capture object with its own
 // draw device; one is current and gets the pane's input and paints the pane. It switches
 // the modes, turns mouse, pen, touch and eraser input into draw-device calls, carries out
-// the bars' commands, runs the interval-timer, font and file dialogs and keeps the settings
-// that belong to it.
+// the bars' commands, runs the settings, interval-timer, font and file dialogs and keeps the
+// settings that belong to it.
 #pragma once
 
 #include <QString>
@@ -26,17 +26,13 @@
 #include "shell/framework/window_message_handler.h"
 #include "shell/layout/layout_interfaces.h"
 #include "ui/interfaces/interval_timer_host.h"
+#include "media/devices/audio_interfaces.h"
 #include "ui/interfaces/pane_interfaces.h"
+#include "ui/interfaces/settings_dialog_host.h"
 #include "ui/interfaces/shortcuts.h"
+#include "ui/settings_dialog/language_entries.h"
 
 namespace Zivi {
-
-// The language entries of the settings: a language identifier and the key of its name.
-struct LanguageEntry {
-    std::uint16_t id; // 0: the system default language
-    const char16_t *key;
-};
-extern const std::array<LanguageEntry, 9> kLanguageEntries;
 
 // The commands the pane carries out itself (besides those the router turns into calls).
 namespace PreviewCommand {
@@ -81,7 +77,9 @@ class WindowPreview : public WindowApiHelpers::IWindowLayoutChild,
                       public WindowApiHelpers::WindowMessageHandler,
                       public Platform::ISyncEventHandlerRTS,
                       public IIntervalTimerHost,
-                      public IDeviceChangeListener {
+                      public ISettingsDialogHost,
+                      public IDeviceChangeListener,
+                      public IAudioChangeListener {
 public:
     using Interfaces = InterfaceList<WindowApiHelpers::IWindowLayoutChild, IInitializable, IWindowPreview,
         WindowApiHelpers::IWindowMessageHandler, IDeviceChangeListener>;
@@ -96,6 +94,8 @@ public:
     HRESULT Initialize() override;
 
     // --- IWindowPreview ---
+    // Runs the settings dialog; after "Start Preview" opens the camera chosen there and
+    // lets the current page leave its freeze.
     HRESULT OpenSettings() override;
     HRESULT StartRecording() override;
     HRESULT StopRecording() override;
@@ -108,14 +108,19 @@ public:
     HRESULT SetMode(int mode) override;
     HRESULT SetFreeze(bool freeze) override;
     HRESULT Reserved() override;
-    // Chooses the preview camera (the stored one, else the selected index) and opens it
-    // on the live page, then sets its power-line frequency from the flicker setting.
+    // Opens the selected camera in its current format on the live page, with the selected
+    // microphone for recordings, then sets its power-line frequency from the flicker setting.
     HRESULT ApplySettings() override;
 
     // --- IDeviceChangeListener: a camera came or went ---
     // A removed current camera closes the live page; an arriving camera opens when none is
     // open. In live mode the camera is chosen and opened again.
     HRESULT OnDeviceChange(int index, int change, IDeviceInfo *device) override;
+
+    // --- IAudioChangeListener: a microphone came or went ---
+    // A removed selected microphone gives way to the first; the live page records with the
+    // selection.
+    HRESULT OnAudioDeviceChange(int index, int change) override;
 
     // --- messages ---
     HRESULT OnMessageReceived(WindowApiHelpers::IWindow *window, UINT message, WPARAM wParam, LPARAM lParam,
@@ -143,6 +148,11 @@ public:
     IntervalTimerState &TimerState() override { return timer_; }
     HRESULT TakeIntervalSnapshot() override;
 
+    // --- ISettingsDialogHost ---
+    SettingsDialogState &SettingsState() override { return settings_; }
+    IDeviceEnumerator *CameraList() override;
+    AudioEnumerator *MicrophoneList() override;
+
     // --- state, for the bars' tests and the start-up ---
     int Mode() const { return mode_; }
     int Tool() const { return tool_; }
@@ -153,9 +163,11 @@ public:
     const FontRecord &TextFont() const { return font_; }
     const QString &SavedFontFace() const { return fontFace_; }
     float SavedFontSize() const { return fontSize_; }
-    const QString &RecordFolder() const { return recordFolder_; }
+    const QString &RecordFolder() const { return settings_.recordFolder; }
     const QString &ImportExportFolder() const { return importExportFolder_; }
-    int LanguageIndex() const { return languageIndex_; }
+    int LanguageIndex() const { return settings_.languageIndex; }
+    int VideoDevice() const { return settings_.videoDevice; }
+    int AudioDevice() const { return settings_.audioDevice; }
     bool Recording() const { return recording_; }
     void SetRecordingFlag(bool recording) { recording_ = recording; }
 
@@ -181,6 +193,9 @@ private:
     // Logs each recording finalised after a crash and tells the user of the last.
     void ReportRepairs(const std::vector<Platform::RecordingRepair> &repairs);
     void JoinStartUp();
+    // Chooses the camera and its format from the stored choice (at start-up and after a
+    // camera came or went).
+    void SelectStoredCamera();
     void StopDeviceChanges();
     void FillFontRecord();
     void AttachStylus();
@@ -220,10 +235,7 @@ private:
     // sized, since making the other pages' canvases would hold back the first camera picture.
     std::vector<CPreview *> unsizedPages_;
 
-    std::uint32_t videoQuality_ = 0;
-    std::uint32_t videoFlicker_ = 0;
-    int languageIndex_ = 0;
-    QString recordFolder_;
+    SettingsDialogState settings_;
     QString startUpRecordFolder_; // the start-up thread's copy
     QString importExportFolder_;
     int mode_ = kModeLive;
@@ -233,9 +245,8 @@ private:
     IntervalTimerState timer_;
     int tool_ = 0;
     bool recording_ = false;
-    int videoDevice_ = 0; // the selected camera's index in the device list
-    int audioDevice_ = 0;
-    bool listening_ = false; // registered with the device list
+    bool listening_ = false; // registered with the camera list
+    bool listeningToMicrophones_ = false;
 
     // The start-up thread, joined before the pane lets go of its window, and the pages it
     // made, waiting for the window thread.

@@ -13,21 +13,16 @@ using namespace WindowApiHelpers;
 
 namespace {
 
-    constexpr const char *kDialogFont = "MS Shell Dlg";
-    constexpr int kDialogFontPoints = 9;
-
     void RegisterTemplate()
     {
         static std::once_flag once;
         std::call_once(once, [] {
-            const QString font = QString::fromLatin1(kDialogFont);
-            const RECT size
-                = Platform::DialogUnitsToPixels({ 0, 0, 66, 13 }, font, kDialogFontPoints);
+            const RECT size = Platform::DialogTemplatePixels(0, 0, 66, 13);
             Platform::RegisterDialogTemplate(
-                kDrawingSizeDialogTemplate, size.right, size.bottom, [font](HWND dialog) {
+                kDrawingSizeDialogTemplate, size.right, size.bottom,
+                [](HWND dialog) {
                     // The list's height is that of its drop-down part; the closed list is one line.
-                    RECT list
-                        = Platform::DialogUnitsToPixels({ 0, 0, 65, 13 }, font, kDialogFontPoints);
+                    const RECT list = Platform::DialogTemplatePixels(0, 0, 65, 13);
                     Platform::CreateComboBox(dialog, kDrawingSizeList, list);
                 },
                 WS_CHILD | WS_VISIBLE);

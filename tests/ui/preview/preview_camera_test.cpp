@@ -3,16 +3,8 @@
 // closes the page and plugging it back opens it again.
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
-#include <QDeadlineTimer>
-#include <cstdlib>
-#include <fstream>
-
-#include "platform/camera/test_camera.h"
-#include "private_folders.h"
-#include "settings/localisation.h"
+#include "test_camera_control.h"
 #include "ui/preview/window_preview.h"
-#include "ui_test_support.h"
 
 namespace {
 
@@ -20,36 +12,8 @@ using namespace Zivi;
 using namespace Zivi::Testing;
 using namespace Zivi::WindowApiHelpers;
 
-void WriteControlFile(const char *state)
-{
-    std::ofstream(std::getenv(Platform::kTestCameraVariable)) << state << "\n";
-}
-
-// Runs the event loop (Qt's and the GLib main context's) until the condition holds.
-template <class Condition> bool WaitFor(Condition condition)
-{
-    QDeadlineTimer deadline(10000);
-    while (!condition() && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    return condition();
-}
-
-class PreviewCameraTest : public MainWindowFixture {
+class PreviewCameraTest : public TestCameraFixture {
 protected:
-    void SetUp() override
-    {
-        ASSERT_NE(std::getenv(Platform::kTestCameraVariable), nullptr);
-        WriteControlFile("plugged");
-        LoadLanguageTables(QStringLiteral("/nonexistent/"), 1033); // the built-in English texts
-        MainWindowFixture::SetUp();
-    }
-    void TearDown() override
-    {
-        WriteControlFile("plugged");
-        MainWindowFixture::TearDown();
-    }
-
-    PrivateFolders folders;
     ComPtr<IWindow> window;
 };
 

@@ -1,0 +1,52 @@
+#include "platform/dialog_controls/modal_dialog.h"
+
+#include <QEventLoop>
+#include <QPointer>
+#include <QVariant>
+
+#include "platform/window/native_window.h"
+
+namespace Platform {
+
+namespace {
+
+    // The dialog's own loop and result are kept on the window, so EndDialog finds them
+    // from the handle alone.
+    constexpr const char *kLoopProperty = "docuvioModalLoop";
+    constexpr const char *kResultProperty = "docuvioModalResult";
+
+} // namespace
+
+int RunModalDialog(HWND dialog)
+{
+    if (!IsWindow(dialog)) return -1;
+    QEventLoop loop;
+    const QPointer<NativeWindow> window(dialog);
+    dialog->setProperty(kLoopProperty, QVariant::fromValue<QObject *>(&loop));
+    dialog->setProperty(kResultProperty, 0);
+    // A window destroyed without EndDialog (its default close) ends the loop as well.
+    QObject::connect(dialog, &QObject::destroyed, &loop, &QEventLoop::quit);
+    dialog->setWindowModality(Qt::ApplicationModal);
+    dialog->show();
+    dialog->activateWindow();
+    loop.exec(QEventLoop::DialogExec);
+    int result = 0;
+    if (window) {
+        result = window->property(kResultProperty).toInt();
+        window->setProperty(kLoopProperty, QVariant());
+        DestroyWindow(window.data());
+    }
+    return result;
+}
+
+bool EndDialog(HWND dialog, int result)
+{
+    if (!IsWindow(dialog)) return false;
+    auto *loop = qobject_cast<QEventLoop *>(dialog->property(kLoopProperty).value<QObject *>());
+    if (!loop) return false;
+    dialog->setProperty(kResultProperty, result);
+    loop->quit();
+    return true;
+}
+
+} // namespace Platform
