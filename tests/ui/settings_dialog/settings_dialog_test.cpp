@@ -202,7 +202,7 @@ const RateCase kRateCases[] = {
     { "NoRatesSelectsNothing", {}, -1, -1 },
 };
 INSTANTIATE_TEST_SUITE_P(Rates, FrameRateTest, ::testing::ValuesIn(kRateCases),
-    [](const auto &info) { return std::string(info.param.name); });
+    [](const auto &test) { return std::string(test.param.name); });
 
 TEST_F(SettingsDialogTest, WithoutACameraStartPreviewSavesOnlyTheFolderAndTheMicrophone)
 {
@@ -327,7 +327,7 @@ const LanguageCase kLanguageCases[] = {
     { "TraditionalChineseThenClose", "繁體中文", 3076, true, kSettingsClose },
 };
 INSTANTIATE_TEST_SUITE_P(Languages, LanguageChoiceTest, ::testing::ValuesIn(kLanguageCases),
-    [](const auto &info) { return std::string(info.param.name); });
+    [](const auto &test) { return std::string(test.param.name); });
 
 TEST_F(SettingsDialogTest, TheSystemDefaultLanguageIsStoredAsTheUsersLanguage)
 {
@@ -450,6 +450,6 @@ const FitCase kFitCases[] = {
     { "FarTooWideStopsAtTheSmallestSize", 6.0, 4 },
 };
 INSTANTIATE_TEST_SUITE_P(Labels, LabelFitTest, ::testing::ValuesIn(kFitCases),
-    [](const auto &info) { return std::string(info.param.name); });
+    [](const auto &test) { return std::string(test.param.name); });
 
 } // namespace
