@@ -8,7 +8,8 @@
 namespace Platform {
 
 // Shows the dialog modally and runs the loop until EndDialog is called for it or the window
-// is destroyed; the window is then destroyed. The result given to EndDialog, 0 when the
+// is destroyed; the window is then destroyed. Escape presses the dialog's button 2, the one
+// that cancels. The result given to EndDialog, 0 when the
 // window went without one, -1 when the dialog is not a window.
 int RunModalDialog(HWND dialog);
 

@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
+#include <QtTest/QTest>
 
 #include "audio_fixtures.h"
 #include "fake_camera_list.h"
@@ -291,6 +292,18 @@ TEST_F(SettingsDialogTest, QualityAndFlickerAreSavedWhenChosenEvenWhenClosed)
     EXPECT_EQ(host.state.videoQuality, 1u);
     EXPECT_EQ(host.state.videoFlicker, 2u);
     EXPECT_EQ(StoredString(SettingNames::kPreviewDeviceName), std::nullopt);
+}
+
+TEST_F(SettingsDialogTest, EscapeClosesTheDialog)
+{
+    AddCameras();
+    const int result = Run([&] {
+        QWidget *list = Platform::FindDialogItem(host.state.dialog, kQualityList);
+        ASSERT_NE(list, nullptr);
+        list->setFocus();
+        QTest::keyClick(list, Qt::Key_Escape);
+    });
+    EXPECT_EQ(result, kSettingsClose);
 }
 
 struct LanguageCase {
