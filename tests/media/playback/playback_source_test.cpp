@@ -167,6 +167,46 @@ namespace {
         }
     }
 
+    // Every kind of file the open dialog offers plays through the page, with its sound: its
+    // picture of one colour reaches the draw device in that colour (swapped red and blue, or
+    // a picture left black, show). (GStreamer's WMA encoder fails on the test tone, so the
+    // ".wmv" made by GStreamer is silent; the recording writer's has sound.)
+    TEST_F(PlaybackSourceTest, EveryOfferedKindOfFileDrawsItsPicture)
+    {
+        constexpr QRgb kOrange = 0xFFE67828;
+        const struct {
+            const char *name;
+            VideoContainer container;
+            int framesPerSecond;
+            bool sound;
+        } cases[] = {
+            { "clip.avi", VideoContainer::AviMjpg, 10, true },
+            { "recorded.wmv", VideoContainer::WmvRecording, 10, true },
+            { "clip.wmv", VideoContainer::WmvAsf, 10, false },
+            { "clip.mpg", VideoContainer::MpegPs, 25, true },
+            { "clip.mp4", VideoContainer::Mp4H264, 10, true },
+        };
+        const auto near = [](QRgb a, QRgb b) {
+            return std::abs(qRed(a) - qRed(b)) < 24 && std::abs(qGreen(a) - qGreen(b)) < 24
+                && std::abs(qBlue(a) - qBlue(b)) < 24;
+        };
+        for (const auto &c : cases) {
+            MakePage();
+            const QString path = File(QString::fromLatin1(c.name),
+                { c.container, 64, 48, 30, c.framesPerSecond, c.sound, kOrange });
+            ASSERT_EQ(page->OpenFile(path), S_OK) << c.name;
+            page->Play();
+            QRgb centre = 0;
+            EXPECT_TRUE(RunMainContextUntil([&] {
+                const QImage frame = surface->Frame();
+                centre = frame.isNull() ? 0 : frame.pixel(frame.width() / 2, frame.height() / 2);
+                return near(centre, kOrange);
+            })) << c.name
+                << ": " << std::hex << centre;
+            page->StopPlayback();
+        }
+    }
+
     TEST_F(PlaybackSourceTest, AFrameTimePostsProgressAndPositionUnlessTheSliderIsHeld)
     {
         const QString path

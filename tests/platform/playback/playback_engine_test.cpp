@@ -170,7 +170,8 @@ namespace {
 
     INSTANTIATE_TEST_SUITE_P(Files, DecodedFileTest,
         ::testing::Values(DecodedCase { "clip.mp4", VideoContainer::Mp4H264, 10 },
-            DecodedCase { "clip.wmv", VideoContainer::WmvAsf, 4 }),
+            DecodedCase { "clip.wmv", VideoContainer::WmvAsf, 4 },
+            DecodedCase { "clip.mpg", VideoContainer::MpegPs, 25 }),
         [](const auto &test) { return std::string(test.param.name).substr(5); });
 
     TEST_F(PlaybackEngineTest, TheVolumeElementTakesTheTableEntryAsALinearFactor)
