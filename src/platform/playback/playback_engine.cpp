@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstring>
 #include <mutex>
+#include <string>
 #include <vector>
 
 #include "base/log.h"
@@ -21,6 +22,9 @@ using Zivi::WriteLog;
 namespace {
 
     constexpr auto kFirstFrameLimit = std::chrono::seconds(10);
+    // The largest picture side the player takes: a file that declares more (a damaged or
+    // hostile header) is refused rather than given buffers of many gigabytes.
+    constexpr int kMaxVideoSide = 8192;
 
     bool IsAviPath(const std::string &path)
     {
@@ -201,6 +205,12 @@ void PlaybackEngine::Impl::OnPreroll(GstSample *sample)
         const GstStructure *structure = gst_caps_get_structure(caps, 0);
         gst_structure_get_int(structure, "width", &w);
         gst_structure_get_int(structure, "height", &h);
+    }
+    if (w > kMaxVideoSide || h > kMaxVideoSide) {
+        start->Settle(StreamStart::Outcome::Failed,
+            "the video's size " + std::to_string(w) + " x " + std::to_string(h)
+                + " is beyond what the player shows");
+        return;
     }
     start->Settle(StreamStart::Outcome::Streaming, {}, [&] {
         std::lock_guard guard(elementsLock);

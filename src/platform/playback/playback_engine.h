@@ -56,7 +56,8 @@ public:
 
     // Tears down the previous pipeline, builds one for the file, waits (a few seconds at most)
     // for its first video frame, reports the format and runs it. False, with the reason in the
-    // log and nothing left running, when the file has no video the engine can show.
+    // log and nothing left running, when the file has no video the engine can show (or video
+    // it declares wider or taller than 8192 pixels).
     bool Open(const std::string &path);
     void Run();
     void PausePlayback();
