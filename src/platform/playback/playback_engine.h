@@ -63,7 +63,7 @@ public:
     void PausePlayback();
     // Rewinds to the start, stops, and gives up control until the next Open.
     void StopGraph();
-    // Moves to time (100-ns units from the start).
+    // Moves to time (100-ns units from the start); paused, the frame it lands on is delivered.
     void SetPosition(std::int64_t time);
     // The volume table's entry for index (PlaybackVolumeLevel) as the volume element's
     // linear factor; nothing when the file has no sound.

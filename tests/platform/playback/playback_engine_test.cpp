@@ -230,6 +230,27 @@ namespace {
         EXPECT_TRUE(target_.Frames().empty());
     }
 
+    // Paused, a move shows the frame it lands on; stopped, it shows nothing.
+    TEST_F(PlaybackEngineTest, AMoveOfAPausedFileDeliversTheFrameItLandsOn)
+    {
+        for (const auto &[name, container] : { std::pair { "paused.avi", VideoContainer::AviMjpg },
+                 std::pair { "paused.mp4", VideoContainer::Mp4H264 } }) {
+            const std::string path
+                = File(QString::fromLatin1(name), { container, 32, 32, 100, 10, false });
+            ASSERT_TRUE(engine_.Open(path)) << name;
+            engine_.PausePlayback();
+            target_.Clear();
+            engine_.SetPosition(50'000'000);
+            // (The frame the pause stopped at may come first.)
+            EXPECT_TRUE(RunMainContextUntil([&] {
+                for (const SeenFrame &frame : target_.Frames())
+                    if (std::abs(frame.time - 5.0) < 0.01) return true;
+                return false;
+            })) << name;
+            EXPECT_FALSE(engine_.Playing());
+        }
+    }
+
     TEST_F(PlaybackEngineTest, FilesWithoutVideoAreRefusedWithoutHanging)
     {
         const QString text = folder_.filePath(QStringLiteral("notes.avi"));
