@@ -57,12 +57,7 @@ double CpuSeconds()
     return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
-void RunEvents(std::chrono::milliseconds time)
-{
-    QEventLoop loop;
-    QTimer::singleShot(time, &loop, &QEventLoop::quit);
-    loop.exec();
-}
+using BenchSupport::RunEvents;
 
 // A document-like picture: a light page with dark lines of "text", a gradient and some grain.
 std::vector<std::vector<unsigned char>> MjpgFrames()
