@@ -80,14 +80,19 @@ sleep 0.6
 still=$(screen_shot paused-2)
 [ "$(differing "$paused" "$still" "$picture")" -lt 20 ] || fail "the picture moves while paused"
 click_play_pause
-sleep 0.5
 first=$(screen_shot playing-1)
-sleep 0.6
-second=$(screen_shot playing-2)
-moved=$(differing "$first" "$second" "$picture")
+# (The sound output may take a moment to start the clock again.)
+moved=0 waited=0
+for _ in $(seq 1 15); do
+  sleep 0.2
+  waited=$((waited + 200))
+  second=$(screen_shot playing-2)
+  moved=$(differing "$first" "$second" "$picture")
+  [ "$moved" -gt 50 ] && break
+done
 [ "$moved" -gt 50 ] || fail "the picture does not move while playing ($moved pixels changed)"
 quiet=$(loudness 1)
-echo "playing: $moved pixels moved, the sound at the middle volume $quiet dB"
+echo "playing: $moved pixels moved within $waited ms, the sound at the middle volume $quiet dB"
 awk -v q="$quiet" 'BEGIN { exit !(q > -40) }' || fail "no sound reached the sound server ($quiet dB)"
 
 # Louder with the volume slider at the right end (the table's 0 dB against -14.08 dB).
