@@ -215,6 +215,9 @@ namespace {
         // The next frame is a second away.
         ASSERT_TRUE(WaitFor(kNotifyProgress, 0));
         page->Pause();
+        // The frames from here on are the test's own: stopped, the engine delivers none (a
+        // move of a paused file would show the frame it lands on).
+        engine_.StopGraph();
         notes.Clear();
 
         std::vector<std::uint8_t> pixels(16 * 16 * 4, 0x40);
