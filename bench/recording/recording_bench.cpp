@@ -67,12 +67,7 @@ double WallMs()
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
-void RunEvents(std::chrono::milliseconds time)
-{
-    QEventLoop loop;
-    QTimer::singleShot(time, &loop, &QEventLoop::quit);
-    loop.exec();
-}
+using BenchSupport::RunEvents;
 
 template <class Condition>
 bool RunEventsUntil(Condition condition, std::chrono::milliseconds limit)

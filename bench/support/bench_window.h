@@ -1,5 +1,5 @@
 // A shown top-level window of the preview pane's size (900 x 500), for the benches that
-// present pages on the screen.
+// present pages on the screen, and running the event loop for a while.
 #pragma once
 
 #include <QEventLoop>
@@ -11,6 +11,13 @@
 #include "platform/window/window_api.h"
 
 namespace BenchSupport {
+
+inline void RunEvents(std::chrono::milliseconds time)
+{
+    QEventLoop loop;
+    QTimer::singleShot(time, &loop, &QEventLoop::quit);
+    loop.exec();
+}
 
 inline HWND MakePaneWindow(const char *className)
 {
@@ -25,9 +32,7 @@ inline HWND MakePaneWindow(const char *className)
     params.height = 500;
     HWND window = Platform::CreateNativeWindow(params);
     Platform::ShowWindow(window, true);
-    QEventLoop shown;
-    QTimer::singleShot(std::chrono::milliseconds(500), &shown, &QEventLoop::quit);
-    shown.exec();
+    RunEvents(std::chrono::milliseconds(500));
     return window;
 }
 

@@ -2,20 +2,73 @@
 
 #include <gst/gst.h>
 
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <vector>
+
+#include "platform/recording/recording_writer.h"
 
 namespace Zivi::Testing {
 
+namespace {
+
+    bool Recorded(const QString &path, const VideoFileRecipe &recipe)
+    {
+        Platform::RecordingWriter writer;
+        Platform::RecordingResult result = writer.Open(
+            path.toStdString(), { recipe.width, recipe.height, recipe.framesPerSecond, 2'000'000 });
+        constexpr int kRate = 44100;
+        if (result.ok() && recipe.sound) result = writer.AddAudioStream({ kRate, 1, 16, false });
+        const unsigned colour = recipe.colour ? recipe.colour : 0xFF808080u;
+        std::vector<std::uint8_t> pixels(
+            static_cast<std::size_t>(recipe.width) * recipe.height * 4);
+        for (std::size_t i = 0; i < pixels.size(); i += 4) {
+            pixels[i] = colour & 0xFF;
+            pixels[i + 1] = (colour >> 8) & 0xFF;
+            pixels[i + 2] = (colour >> 16) & 0xFF;
+            pixels[i + 3] = 0xFF;
+        }
+        const int samplesPerFrame = kRate / recipe.framesPerSecond;
+        std::vector<std::int16_t> tone(static_cast<std::size_t>(samplesPerFrame));
+        for (int frame = 0; result.ok() && frame < recipe.frames; ++frame) {
+            const std::int64_t time = std::int64_t { frame } * 10'000'000 / recipe.framesPerSecond;
+            if (recipe.sound) {
+                for (int i = 0; i < samplesPerFrame; ++i) {
+                    const double t = static_cast<double>(frame * samplesPerFrame + i) / kRate;
+                    tone[static_cast<std::size_t>(i)]
+                        = static_cast<std::int16_t>(8000 * std::sin(2 * M_PI * 440 * t));
+                }
+                result = writer.WriteAudio(reinterpret_cast<const std::uint8_t *>(tone.data()),
+                    tone.size() * sizeof(std::int16_t), time);
+            }
+            if (result.ok())
+                result = writer.WriteVideoFrame(pixels.data(), recipe.width, recipe.height, time);
+        }
+        if (result.ok()) result = writer.Finish();
+        if (!result.ok())
+            std::fprintf(
+                stderr, "cannot record %s: %s\n", qPrintable(path), result.message.c_str());
+        return result.ok();
+    }
+
+} // namespace
+
 bool MakeVideoFile(const QString &path, const VideoFileRecipe &recipe)
 {
+    if (recipe.container == VideoContainer::WmvRecording) return Recorded(path, recipe);
     if (!gst_is_initialized()) gst_init(nullptr, nullptr);
+    const QString pattern = recipe.colour
+        ? QStringLiteral("solid-color foreground-color=%1").arg(recipe.colour)
+        : QStringLiteral("ball");
     const QString video
-        = QStringLiteral("videotestsrc num-buffers=%1 pattern=ball ! "
+        = QStringLiteral("videotestsrc num-buffers=%1 pattern=%5 ! "
                          "video/x-raw,format=I420,width=%2,height=%3,framerate=%4/1 ! ")
               .arg(recipe.frames)
               .arg(recipe.width)
               .arg(recipe.height)
-              .arg(recipe.framesPerSecond);
+              .arg(recipe.framesPerSecond)
+              .arg(pattern);
     QString encoder;
     QString muxer;
     QString soundEncoder;
@@ -36,6 +89,14 @@ bool MakeVideoFile(const QString &path, const VideoFileRecipe &recipe)
         muxer = QStringLiteral("avmux_asf");
         soundEncoder = QStringLiteral("audioconvert ! avenc_wmav2");
         break;
+    case VideoContainer::MpegPs:
+        // (libav's MPEG-2 encoder refuses the frame rates GStreamer hands it.)
+        encoder = QStringLiteral("mpeg2enc format=3");
+        muxer = QStringLiteral("mpegpsmux");
+        soundEncoder = QStringLiteral("audioconvert ! avenc_mp2");
+        break;
+    case VideoContainer::WmvRecording:
+        return false;
     }
     QString description = video + encoder + QStringLiteral(" ! queue ! mux. ") + muxer
         + QStringLiteral(" name=mux ! filesink location=\"%1\"").arg(path);

@@ -97,10 +97,14 @@ void DShowPlay::OnVideoFormat(Platform::PlaybackVideoKind kind, int width, int h
     // thread hands over 32-bit pictures as well.
     const GUID subtype
         = kind == Platform::PlaybackVideoKind::Jpeg ? kVideoSubtypeMjpg : kVideoSubtypeRgb32;
+    formatWidth_ = 0;
+    formatHeight_ = 0;
     if (kind != Platform::PlaybackVideoKind::None && SUCCEEDED(Device().SetVideoSubtype(subtype))) {
         Device().SetFrameSize(
             static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height));
         Device().SetFormatReady(1);
+        formatWidth_ = width;
+        formatHeight_ = height;
     }
     width_ = width;
     height_ = height;
@@ -138,7 +142,10 @@ void DShowPlay::OnFrame(const Platform::PlaybackFrame &frame)
             resync_ = true; // late: skipped, and the clock starts again from the next
             return;
         }
-        if (frame.kind == Platform::PlaybackVideoKind::Bgrx
+        // The device reads a whole picture of the size it was told: a frame of another size
+        // (a stream whose size changes) is not drawn.
+        if (frame.kind == Platform::PlaybackVideoKind::Bgrx && frame.width == formatWidth_
+            && frame.height == formatHeight_
             && frame.length >= static_cast<std::size_t>(frame.width) * frame.height * 4)
             Device().DrawFrameData(frame.data, frame.width * 4);
         return;

@@ -66,6 +66,9 @@ private:
     std::atomic<unsigned> nextPositionText_ { 0 };
     std::atomic<int> width_ { 0 };
     std::atomic<int> height_ { 0 };
+    // The size the draw device was told, which every decoded frame it is handed must have.
+    std::atomic<int> formatWidth_ { 0 };
+    std::atomic<int> formatHeight_ { 0 };
     std::atomic<std::int64_t> resumePosition_ { 0 };
 
     // Flags the threads share.

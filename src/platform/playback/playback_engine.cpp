@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstring>
 #include <mutex>
+#include <string>
 #include <vector>
 
 #include "base/log.h"
@@ -21,6 +22,9 @@ using Zivi::WriteLog;
 namespace {
 
     constexpr auto kFirstFrameLimit = std::chrono::seconds(10);
+    // The largest picture side the player takes: a file that declares more (a damaged or
+    // hostile header) is refused rather than given buffers of many gigabytes.
+    constexpr int kMaxVideoSide = 8192;
 
     bool IsAviPath(const std::string &path)
     {
@@ -56,6 +60,10 @@ struct PlaybackEngine::Impl {
 
     std::shared_ptr<StreamStart> start = std::make_shared<StreamStart>();
     std::atomic<bool> delivering { false }; // frames reach the target only after the format
+    std::atomic<bool> running { false }; // told to play (not paused) since the last Open
+    // Where a move of the paused pipeline goes (stream time in nanoseconds; -1 for none): the
+    // frame it prerolls with, in the segment that starts there, is shown.
+    std::atomic<std::int64_t> pausedSeek { -1 };
     std::vector<std::uint8_t> packed; // BGRx rows repacked when the stride is padded
 
     void TearDown();
@@ -72,6 +80,8 @@ struct PlaybackEngine::Impl {
 void PlaybackEngine::Impl::TearDown()
 {
     delivering = false;
+    running = false;
+    pausedSeek = -1;
     controlled = false;
     if (!pipeline) return;
     // Returns once the streaming threads have left the target.
@@ -202,12 +212,26 @@ void PlaybackEngine::Impl::OnPreroll(GstSample *sample)
         gst_structure_get_int(structure, "width", &w);
         gst_structure_get_int(structure, "height", &h);
     }
+    if (w > kMaxVideoSide || h > kMaxVideoSide) {
+        start->Settle(StreamStart::Outcome::Failed,
+            "the video's size " + std::to_string(w) + " x " + std::to_string(h)
+                + " is beyond what the player shows");
+        return;
+    }
     start->Settle(StreamStart::Outcome::Streaming, {}, [&] {
         std::lock_guard guard(elementsLock);
         kind = avi ? PlaybackVideoKind::Jpeg : PlaybackVideoKind::Bgrx;
         width = w;
         height = h;
     });
+    // A move of a paused file shows the picture it lands on (while playing, the same frame
+    // comes again as a sample; the frame a pause stops at, still in the segment from before,
+    // is not shown ahead of its time).
+    const GstSegment *segment = gst_sample_get_segment(sample);
+    std::int64_t target = pausedSeek;
+    if (!running && target >= 0 && segment && static_cast<std::int64_t>(segment->time) == target
+        && pausedSeek.compare_exchange_strong(target, -1))
+        OnSample(sample);
 }
 
 void PlaybackEngine::Impl::OnSample(GstSample *sample)
@@ -393,6 +417,7 @@ bool PlaybackEngine::Open(const std::string &path)
     // tools; GST_DEBUG_DUMP_DOT_DIR serves that here.)
     d.delivering = true;
     d.controlled = true;
+    d.running = true;
     if (gst_element_set_state(d.pipeline, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE) {
         WriteLog("playback: %s does not play", path.c_str());
         d.TearDown();
@@ -404,13 +429,17 @@ bool PlaybackEngine::Open(const std::string &path)
 void PlaybackEngine::Run()
 {
     std::lock_guard guard(impl_->lock);
-    if (impl_->controlled) gst_element_set_state(impl_->pipeline, GST_STATE_PLAYING);
+    if (!impl_->controlled) return;
+    impl_->running = true;
+    gst_element_set_state(impl_->pipeline, GST_STATE_PLAYING);
 }
 
 void PlaybackEngine::PausePlayback()
 {
     std::lock_guard guard(impl_->lock);
-    if (impl_->controlled) gst_element_set_state(impl_->pipeline, GST_STATE_PAUSED);
+    if (!impl_->controlled) return;
+    impl_->running = false;
+    gst_element_set_state(impl_->pipeline, GST_STATE_PAUSED);
 }
 
 void PlaybackEngine::StopGraph()
@@ -419,15 +448,17 @@ void PlaybackEngine::StopGraph()
     if (!impl_->controlled) return;
     gst_element_set_state(impl_->pipeline, GST_STATE_READY);
     impl_->controlled = false;
+    impl_->running = false;
 }
 
 void PlaybackEngine::SetPosition(std::int64_t time)
 {
     std::lock_guard guard(impl_->lock);
     if (!impl_->controlled) return;
+    const std::int64_t target = std::max<std::int64_t>(time, 0) * 100;
+    impl_->pausedSeek = impl_->running ? -1 : target;
     gst_element_seek_simple(impl_->pipeline, GST_FORMAT_TIME,
-        static_cast<GstSeekFlags>(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE),
-        std::max<std::int64_t>(time, 0) * 100);
+        static_cast<GstSeekFlags>(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE), target);
 }
 
 void PlaybackEngine::SetVolumeIndex(int index)

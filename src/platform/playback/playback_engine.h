@@ -56,13 +56,14 @@ public:
 
     // Tears down the previous pipeline, builds one for the file, waits (a few seconds at most)
     // for its first video frame, reports the format and runs it. False, with the reason in the
-    // log and nothing left running, when the file has no video the engine can show.
+    // log and nothing left running, when the file has no video the engine can show (or video
+    // it declares wider or taller than 8192 pixels).
     bool Open(const std::string &path);
     void Run();
     void PausePlayback();
     // Rewinds to the start, stops, and gives up control until the next Open.
     void StopGraph();
-    // Moves to time (100-ns units from the start).
+    // Moves to time (100-ns units from the start); paused, the frame it lands on is delivered.
     void SetPosition(std::int64_t time);
     // The volume table's entry for index (PlaybackVolumeLevel) as the volume element's
     // linear factor; nothing when the file has no sound.

@@ -167,6 +167,46 @@ namespace {
         }
     }
 
+    // Every kind of file the open dialog offers plays through the page, with its sound: its
+    // picture of one colour reaches the draw device in that colour (swapped red and blue, or
+    // a picture left black, show). (GStreamer's WMA encoder fails on the test tone, so the
+    // ".wmv" made by GStreamer is silent; the recording writer's has sound.)
+    TEST_F(PlaybackSourceTest, EveryOfferedKindOfFileDrawsItsPicture)
+    {
+        constexpr QRgb kOrange = 0xFFE67828;
+        const struct {
+            const char *name;
+            VideoContainer container;
+            int framesPerSecond;
+            bool sound;
+        } cases[] = {
+            { "clip.avi", VideoContainer::AviMjpg, 10, true },
+            { "recorded.wmv", VideoContainer::WmvRecording, 10, true },
+            { "clip.wmv", VideoContainer::WmvAsf, 10, false },
+            { "clip.mpg", VideoContainer::MpegPs, 25, true },
+            { "clip.mp4", VideoContainer::Mp4H264, 10, true },
+        };
+        const auto near = [](QRgb a, QRgb b) {
+            return std::abs(qRed(a) - qRed(b)) < 24 && std::abs(qGreen(a) - qGreen(b)) < 24
+                && std::abs(qBlue(a) - qBlue(b)) < 24;
+        };
+        for (const auto &c : cases) {
+            MakePage();
+            const QString path = File(QString::fromLatin1(c.name),
+                { c.container, 64, 48, 30, c.framesPerSecond, c.sound, kOrange });
+            ASSERT_EQ(page->OpenFile(path), S_OK) << c.name;
+            page->Play();
+            QRgb centre = 0;
+            EXPECT_TRUE(RunMainContextUntil([&] {
+                const QImage frame = surface->Frame();
+                centre = frame.isNull() ? 0 : frame.pixel(frame.width() / 2, frame.height() / 2);
+                return near(centre, kOrange);
+            })) << c.name
+                << ": " << std::hex << centre;
+            page->StopPlayback();
+        }
+    }
+
     TEST_F(PlaybackSourceTest, AFrameTimePostsProgressAndPositionUnlessTheSliderIsHeld)
     {
         const QString path
@@ -175,6 +215,9 @@ namespace {
         // The next frame is a second away.
         ASSERT_TRUE(WaitFor(kNotifyProgress, 0));
         page->Pause();
+        // The frames from here on are the test's own: stopped, the engine delivers none (a
+        // move of a paused file would show the frame it lands on).
+        engine_.StopGraph();
         notes.Clear();
 
         std::vector<std::uint8_t> pixels(16 * 16 * 4, 0x40);
@@ -303,6 +346,99 @@ namespace {
             EXPECT_EQ(std::count(codes.begin(), codes.end(), code), 0) << code;
         page->Play();
         EXPECT_TRUE(page->Times().empty());
+    }
+
+    // Damaged and hostile files: each is refused, or plays without reading outside a buffer
+    // (the lead's AddressSanitizer run sees to that); nothing hangs, and the page plays the
+    // next file as before.
+    TEST_F(PlaybackSourceTest, DamagedAndHostileFilesAreRefusedOrPlayedSafely)
+    {
+        const auto bytesOf = [](const QString &path) {
+            QFile file(path);
+            EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << qPrintable(path);
+            return file.readAll();
+        };
+        const auto write = [&](const QString &name, const QByteArray &bytes) {
+            const QString path = files_.filePath(name);
+            QFile file(path);
+            EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(bytes);
+            return path;
+        };
+        const auto truncated = [&](const char *name, VideoContainer container, int rate) {
+            const QString whole = File(QStringLiteral("whole-") + QString::fromLatin1(name),
+                { container, 64, 48, 20, rate, container != VideoContainer::WmvAsf });
+            const QByteArray bytes = bytesOf(whole);
+            return write(QString::fromLatin1(name), bytes.left(bytes.size() * 2 / 5));
+        };
+        const auto random = [&](const char *name) {
+            QByteArray bytes(64 * 1024, Qt::Uninitialized);
+            std::uint32_t seed = 12345;
+            for (char &b : bytes) {
+                seed = seed * 1664525u + 1013904223u;
+                b = static_cast<char>(seed >> 24);
+            }
+            return write(QString::fromLatin1(name), bytes);
+        };
+        // A real MJPG ".avi" whose main header and stream format declare 60000 x 60000.
+        const auto huge = [&] {
+            QByteArray bytes = bytesOf(File(
+                QStringLiteral("small.avi"), { VideoContainer::AviMjpg, 64, 48, 20, 10, false }));
+            const auto put = [&](qsizetype at, std::uint32_t value) {
+                for (int i = 0; i < 4; ++i)
+                    bytes[at + i] = static_cast<char>(value >> (8 * i));
+            };
+            const qsizetype avih = bytes.indexOf("avih");
+            const qsizetype strf = bytes.indexOf("strf");
+            EXPECT_GT(avih, 0);
+            EXPECT_GT(strf, 0);
+            put(avih + 8 + 32, 60000); // dwWidth, dwHeight
+            put(avih + 8 + 36, 60000);
+            put(strf + 8 + 4, 60000); // biWidth, biHeight
+            put(strf + 8 + 8, 60000);
+            return write(QStringLiteral("huge.avi"), bytes);
+        };
+
+        const struct {
+            QString path;
+            bool refused; // must be; the others may open and play what there is of them
+        } cases[] = {
+            { truncated("cut.avi", VideoContainer::AviMjpg, 10), false },
+            { truncated("cut.wmv", VideoContainer::WmvAsf, 10), false },
+            { truncated("cut-recorded.wmv", VideoContainer::WmvRecording, 10), false },
+            { truncated("cut.mpg", VideoContainer::MpegPs, 25), false },
+            { truncated("cut.mp4", VideoContainer::Mp4H264, 10), false },
+            { random("noise.avi"), true },
+            { random("noise.mp4"), true },
+            { random("noise.wmv"), true },
+            { random("noise.mpg"), true },
+            { huge(), true },
+        };
+        const QString good = File(QStringLiteral("good.avi"),
+            { VideoContainer::AviMjpg, 64, 48, 30, 10, false, 0xFF2050E0 });
+        for (const auto &[path, refused] : cases) {
+            MakePage();
+            const HRESULT opened = page->OpenFile(path);
+            if (refused)
+                EXPECT_EQ(opened, E_FAIL) << qPrintable(path);
+            else
+                EXPECT_TRUE(opened == S_OK || opened == E_FAIL) << qPrintable(path);
+            if (opened == S_OK) {
+                page->Play();
+                // What there is of it plays (a damaged file need not come to an end).
+                RunMainContextUntil(
+                    [&] { return Contains(kNotifyPlaybackEnded, 0); }, std::chrono::seconds(3));
+            }
+            ASSERT_EQ(page->OpenFile(good), S_OK) << "after " << qPrintable(path);
+            page->Play();
+            EXPECT_TRUE(RunMainContextUntil([&] {
+                const QImage frame = surface->Frame();
+                return !frame.isNull()
+                    && qBlue(frame.pixel(frame.width() / 2, frame.height() / 2)) > 180;
+            })) << "after "
+                << qPrintable(path);
+            page->StopPlayback();
+        }
     }
 
     // The buffers and the decode thread on their own.

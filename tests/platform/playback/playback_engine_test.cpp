@@ -170,7 +170,8 @@ namespace {
 
     INSTANTIATE_TEST_SUITE_P(Files, DecodedFileTest,
         ::testing::Values(DecodedCase { "clip.mp4", VideoContainer::Mp4H264, 10 },
-            DecodedCase { "clip.wmv", VideoContainer::WmvAsf, 4 }),
+            DecodedCase { "clip.wmv", VideoContainer::WmvAsf, 4 },
+            DecodedCase { "clip.mpg", VideoContainer::MpegPs, 25 }),
         [](const auto &test) { return std::string(test.param.name).substr(5); });
 
     TEST_F(PlaybackEngineTest, TheVolumeElementTakesTheTableEntryAsALinearFactor)
@@ -227,6 +228,27 @@ namespace {
         engine_.SetPosition(5'000'000);
         EXPECT_FALSE(engine_.Playing());
         EXPECT_TRUE(target_.Frames().empty());
+    }
+
+    // Paused, a move shows the frame it lands on; stopped, it shows nothing.
+    TEST_F(PlaybackEngineTest, AMoveOfAPausedFileDeliversTheFrameItLandsOn)
+    {
+        for (const auto &[name, container] : { std::pair { "paused.avi", VideoContainer::AviMjpg },
+                 std::pair { "paused.mp4", VideoContainer::Mp4H264 } }) {
+            const std::string path
+                = File(QString::fromLatin1(name), { container, 32, 32, 100, 10, false });
+            ASSERT_TRUE(engine_.Open(path)) << name;
+            engine_.PausePlayback();
+            target_.Clear();
+            engine_.SetPosition(50'000'000);
+            // (The frame the pause stopped at may come first.)
+            EXPECT_TRUE(RunMainContextUntil([&] {
+                for (const SeenFrame &frame : target_.Frames())
+                    if (std::abs(frame.time - 5.0) < 0.01) return true;
+                return false;
+            })) << name;
+            EXPECT_FALSE(engine_.Playing());
+        }
     }
 
     TEST_F(PlaybackEngineTest, FilesWithoutVideoAreRefusedWithoutHanging)
