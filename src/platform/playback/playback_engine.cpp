@@ -228,9 +228,9 @@ void PlaybackEngine::Impl::OnPreroll(GstSample *sample)
     // comes again as a sample; the frame a pause stops at, still in the segment from before,
     // is not shown ahead of its time).
     const GstSegment *segment = gst_sample_get_segment(sample);
-    std::int64_t target = pausedSeek;
-    if (!running && target >= 0 && segment && static_cast<std::int64_t>(segment->time) == target
-        && pausedSeek.compare_exchange_strong(target, -1))
+    std::int64_t landing = pausedSeek;
+    if (!running && landing >= 0 && segment && static_cast<std::int64_t>(segment->time) == landing
+        && pausedSeek.compare_exchange_strong(landing, -1))
         OnSample(sample);
 }
 
