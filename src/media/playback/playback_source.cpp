@@ -88,6 +88,9 @@ HRESULT DShowPlay::OpenFile(const QString &path)
     PostText(kNotifyDuration, durationText_, ClockText(seconds));
     PostText(kNotifyResolution, resolutionText_, QStringLiteral("%1p").arg(height_.load()));
     PostNotify(kNotifyFileOpened, 0);
+    // The engine plays from the open and the bar shows it playing, so the file counts as
+    // playing: its end is told (and the bar goes back to Play) without a Play first.
+    playing_ = true;
     return S_OK;
 }
 

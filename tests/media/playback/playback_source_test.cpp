@@ -318,6 +318,16 @@ namespace {
         }
     }
 
+    // A file plays from its open; its end is told without Play having been pressed.
+    TEST_F(PlaybackSourceTest, AFileThatPlaysFromItsOpenTellsItsEnd)
+    {
+        const QString path
+            = File(QStringLiteral("opened.wmv"), { VideoContainer::WmvAsf, 32, 32, 3, 4, false });
+        ASSERT_EQ(page->OpenFile(path), S_OK);
+        ASSERT_TRUE(WaitFor(kNotifyPlaybackEnded, 0));
+        EXPECT_EQ(DistinctTimes(page->Times()), 3u);
+    }
+
     TEST_F(PlaybackSourceTest, AFileWithoutSoundPlaysAndTheVolumeChangesNothing)
     {
         const QString path
