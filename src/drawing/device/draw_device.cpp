@@ -68,6 +68,10 @@ HRESULT DrawDevice::CreateDevice(HWND window, std::shared_ptr<Platform::PresentS
     if (!surface_) return E_INVALIDARG;
 
     hr = factory_->CreateWindowRenderTarget(surface_.get(), {}, &windowTarget_);
+    // The device counts in the target's own pixels, whatever the screen's pixel ratio: at
+    // 96 DPI a unit is one pixel, so the canvas and every target made from this one are
+    // exactly as many pixels as asked for.
+    if (SUCCEEDED(hr)) windowTarget_->SetDpi(96.0f, 96.0f);
     if (SUCCEEDED(hr)) hr = windowTarget_->CreateLayer(&layerResource_);
     if (SUCCEEDED(hr)) hr = windowTarget_->CreateSolidColorBrush(borderColor_, &borderBrush_);
     if (SUCCEEDED(hr)) hr = Platform::GetImagingFactory(&imagingFactory_);
