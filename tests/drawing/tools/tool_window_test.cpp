@@ -1,5 +1,7 @@
 // A draw device in a real window of the program's window layer, driven by synthesised mouse
-// events that reach it as window messages, the way the preview pane passes them on.
+// events that reach it as window messages, the way the preview pane passes them on. The tests
+// count in window pixels (device pixels); the test program also runs with QT_SCALE_FACTOR at
+// several ratios, where the window's logical size is its pixel size divided by the ratio.
 #include <QApplication>
 #include <QClipboard>
 #include <QCoreApplication>
@@ -63,8 +65,9 @@ namespace {
             ASSERT_TRUE(registered);
             Platform::CreateWindowParams params;
             params.className = "ToolWindowTest";
-            params.width = WindowSize().width();
-            params.height = WindowSize().height();
+            const QSize logical = (QSizeF(WindowSize()) / Ratio()).toSize();
+            params.width = logical.width();
+            params.height = logical.height();
             window_ = Platform::CreateNativeWindow(params);
             ASSERT_TRUE(window_);
             Platform::ShowWindow(window_, true);
@@ -77,7 +80,11 @@ namespace {
             device->SetStrokeWidth(12);
             g_device = device.get();
         }
+        // The window's size in window pixels (as near as the ratio allows).
         virtual QSize WindowSize() const { return { 640, 360 }; }
+        static qreal Ratio() { return qApp->devicePixelRatio(); }
+        // What the window has, in window pixels.
+        QSize WindowPixels() const { return (QSizeF(window_->size()) * window_->devicePixelRatioF()).toSize(); }
         void TearDown() override
         {
             g_device = nullptr;
@@ -85,9 +92,11 @@ namespace {
             if (window_) Platform::DestroyWindow(window_);
         }
 
+        // at: window pixels, turned into the toolkit's logical position.
         void Mouse(QEvent::Type type, QPointF at, Qt::MouseButtons buttons)
         {
-            QMouseEvent event(type, at, window_->mapToGlobal(at),
+            const QPointF logical = at / window_->devicePixelRatioF();
+            QMouseEvent event(type, logical, window_->mapToGlobal(logical),
                 type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, buttons, Qt::NoModifier);
             QCoreApplication::sendEvent(window_, &event);
         }
@@ -98,7 +107,7 @@ namespace {
                 Mouse(QEvent::MouseMove, from + (to - from) * i / steps, Qt::LeftButton);
             Mouse(QEvent::MouseButtonRelease, to, Qt::NoButton);
         }
-        // What the window shows: its back buffer, through its own paint.
+        // What the window shows: its back buffer, through its own paint, in window pixels.
         QImage Shown()
         {
             QCoreApplication::processEvents();
@@ -116,7 +125,7 @@ namespace {
         DragInWindow({ 60, 60 }, { 300, 60 });
         ASSERT_EQ(device->CommittedCount(), 1);
         QImage shown = Shown();
-        ASSERT_EQ(shown.size(), QSize(640, 360));
+        ASSERT_EQ(shown.size(), WindowPixels());
         EXPECT_TRUE(IsRed(shown.pixel(180, 60)));
         EXPECT_FALSE(IsRed(shown.pixel(180, 120)));
 
@@ -161,7 +170,9 @@ namespace {
         QInputMethodQueryEvent query(Qt::ImCursorRectangle | Qt::ImEnabled);
         QCoreApplication::sendEvent(window_, &query);
         EXPECT_TRUE(query.value(Qt::ImEnabled).toBool());
-        const QRectF caret = query.value(Qt::ImCursorRectangle).toRectF();
+        // Asked in logical coordinates; compared in window pixels.
+        const QRectF logical = query.value(Qt::ImCursorRectangle).toRectF();
+        const QRectF caret(logical.topLeft() * Ratio(), logical.size() * Ratio());
         EXPECT_GT(caret.left(), 100);
         EXPECT_LT(caret.left(), 400);
         EXPECT_GT(caret.top(), 95);
@@ -179,7 +190,7 @@ namespace {
         QGuiApplication::clipboard()->setText(QStringLiteral("before"));
 
         // Outside the box: no menu.
-        const QPoint outside = window_->mapToGlobal(QPoint(500, 300));
+        const QPoint outside = window_->mapToGlobal(QPointF(500, 300) / Ratio()).toPoint();
         EXPECT_EQ(device->ShowContextMenu(
                       static_cast<float>(outside.x()), static_cast<float>(outside.y())),
             0);
@@ -193,7 +204,7 @@ namespace {
             menu->actions().front()->trigger();
             menu->close();
         });
-        const QPoint inside = window_->mapToGlobal(QPoint(200, 150));
+        const QPoint inside = window_->mapToGlobal(QPointF(200, 150) / Ratio()).toPoint();
         EXPECT_EQ(
             device->ShowContextMenu(static_cast<float>(inside.x()), static_cast<float>(inside.y())),
             1);
@@ -229,11 +240,14 @@ namespace {
 
     TEST_F(WideToolWindow, TargetStaysAt1920AndThePictureFillsTheWindow)
     {
-        ASSERT_EQ(window_->size(), QSize(2560, 1440));
-        EXPECT_EQ(device->TargetPixelSize(), (Platform::SizeU { 1920, 1080 }));
+        ASSERT_NEAR(WindowPixels().width(), 2560, 1);
+        ASSERT_NEAR(WindowPixels().height(), 1440, 1);
+        // 1920 wide; its height follows the window's shape (1079 when the window is 2561 wide).
+        EXPECT_EQ(device->TargetPixelSize().width, 1920u);
+        EXPECT_NEAR(device->TargetPixelSize().height, 1080, 1);
         ASSERT_EQ(DrawPicture(*device, QuadrantPicture(1920, 1080)), S_OK);
         const QImage shown = Shown();
-        ASSERT_EQ(shown.size(), QSize(2560, 1440));
+        ASSERT_EQ(shown.size(), WindowPixels());
         // Each quadrant reaches its corner of the window; the split is at the window's middle.
         struct Probe {
             QPoint at;
@@ -270,7 +284,7 @@ namespace {
         device->StylusUp(2000, 1300, pen);
         ASSERT_EQ(device->CommittedCount(), 2);
         const QImage shown = Shown();
-        ASSERT_EQ(shown.size(), QSize(2560, 1440));
+        ASSERT_EQ(shown.size(), WindowPixels());
         for (int x : { 300, 900, 1500, 2300 })
             EXPECT_NEAR(RedCentre(shown, { x, 0 }, true), 700, 2) << "at x " << x;
         for (int y : { 250, 500, 1000, 1250 })
@@ -298,6 +312,7 @@ namespace {
             [](int x, int y) { return (x + y) % 2 ? qRgb(255, 255, 255) : qRgb(0, 0, 0); });
         ASSERT_EQ(DrawPicture(*device, stripes), S_OK);
         const QImage shown = Shown();
+        ASSERT_EQ(WindowPixels(), QSize(1920, 1080));
         ASSERT_EQ(shown.size(), QSize(1920, 1080));
         for (const QPoint at : { QPoint(0, 0), QPoint(1, 0), QPoint(960, 541), QPoint(1919, 1079),
                  QPoint(1918, 1079) })
