@@ -7,7 +7,6 @@
 #include "drawing/device/pen_settings.h"
 #include "drawing/device/reset_guard.h"
 #include "platform/window/native_window.h"
-#include "platform/window/screen.h"
 #include "base/log.h"
 
 namespace Zivi {
@@ -290,11 +289,8 @@ HRESULT DrawDevice::ResetDevice(int force)
 
 FontRecord EditorFont(const FontRecord &font)
 {
-    float dpiX = 96;
-    float dpiY = 96;
-    Platform::GetDesktopDpi(&dpiX, &dpiY);
     FontRecord sized = font;
-    sized.size = dpiY * font.size / 72.0f;
+    sized.size = kCanvasFontDpi * font.size / 72.0f;
     return sized;
 }
 

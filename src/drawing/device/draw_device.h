@@ -66,7 +66,7 @@ inline constexpr int kToolImportImage = 13;
 inline constexpr int kStandardArrowCursor = 32512;
 inline constexpr int kTextBeamCursor = 32513;
 
-// The text editor's font: the size in pixels at the desktop's vertical DPI.
+// The text editor's font: the size in canvas pixels (points at kCanvasFontDpi).
 FontRecord EditorFont(const FontRecord &font);
 
 class DrawDevice {

@@ -263,8 +263,8 @@ namespace {
         ASSERT_EQ(device->CutOut(), S_OK); // drops the cut piece, leaving the hole
         device->Present();
         const QImage annotation = device->AnnotationBitmap()->Image();
-        auto alphaAt = [&](float x, float y) {
-            const Platform::Point2F c = device->WindowToCanvas(x, y);
+        auto alphaAt = [&](float atX, float atY) {
+            const Platform::Point2F c = device->WindowToCanvas(atX, atY);
             return qAlpha(annotation.pixel(static_cast<int>(c.x), static_cast<int>(c.y)));
         };
         EXPECT_EQ(alphaAt(320, 180), 0) << "the hole";
