@@ -84,7 +84,10 @@ namespace {
         virtual QSize WindowSize() const { return { 640, 360 }; }
         static qreal Ratio() { return qApp->devicePixelRatio(); }
         // What the window has, in window pixels.
-        QSize WindowPixels() const { return (QSizeF(window_->size()) * window_->devicePixelRatioF()).toSize(); }
+        QSize WindowPixels() const
+        {
+            return (QSizeF(window_->size()) * window_->devicePixelRatioF()).toSize();
+        }
         void TearDown() override
         {
             g_device = nullptr;
@@ -187,8 +190,10 @@ namespace {
         // The quadrants reach the window's corners (the 16:9 board fills a 16:9 window).
         const int w = pixels.width();
         const int h = pixels.height();
-        EXPECT_TRUE(Near(shown.pixel(1, h - 2), qRgb(0, 0, 255))) << std::hex << shown.pixel(1, h - 2);
-        EXPECT_TRUE(Near(shown.pixel(w - 2, h - 2), qRgb(255, 255, 255))) << std::hex << shown.pixel(w - 2, h - 2);
+        EXPECT_TRUE(Near(shown.pixel(1, h - 2), qRgb(0, 0, 255)))
+            << std::hex << shown.pixel(1, h - 2);
+        EXPECT_TRUE(Near(shown.pixel(w - 2, h - 2), qRgb(255, 255, 255)))
+            << std::hex << shown.pixel(w - 2, h - 2);
         EXPECT_TRUE(Near(shown.pixel(w / 2 + 3, h / 2 + 3), qRgb(255, 255, 255)));
         EXPECT_TRUE(Near(shown.pixel(w / 2 - 4, h / 2 + 3), qRgb(0, 0, 255)));
         // The stroke (12 canvas pixels, 4 window pixels wide) is centred on the path, over
@@ -224,7 +229,8 @@ namespace {
         ASSERT_EQ(device->CommittedCount(), 2);
 
         DragInWindow({ 260, 140 }, { 380, 220 });
-        const QImage copy = device->ScreenSelectionBitmap() ? device->ScreenSelectionBitmap()->Image() : QImage();
+        const QImage copy
+            = device->ScreenSelectionBitmap() ? device->ScreenSelectionBitmap()->Image() : QImage();
         ASSERT_FALSE(copy.isNull());
         // 120 x 80 window pixels are 360 x 240 canvas pixels (3 per window pixel), never
         // that times the pixel ratio.
@@ -237,10 +243,13 @@ namespace {
         const int y = copy.height() / 2;
         const int edge = static_cast<int>(tolerance) + 2;
         for (const int x : { edge, copy.width() / 4, copy.width() / 2 - 10 })
-            EXPECT_TRUE(Near(copy.pixel(x, y), qRgb(255, 0, 0))) << x << " shows " << std::hex << copy.pixel(x, y);
+            EXPECT_TRUE(Near(copy.pixel(x, y), qRgb(255, 0, 0)))
+                << x << " shows " << std::hex << copy.pixel(x, y);
         for (const int x : { copy.width() / 2 + 2, copy.width() * 3 / 4, copy.width() - 1 - edge })
-            EXPECT_TRUE(Near(copy.pixel(x, y), qRgb(0, 0, 255))) << x << " shows " << std::hex << copy.pixel(x, y);
-        const QImage file = device->FileSelectionBitmap() ? device->FileSelectionBitmap()->Image() : QImage();
+            EXPECT_TRUE(Near(copy.pixel(x, y), qRgb(0, 0, 255)))
+                << x << " shows " << std::hex << copy.pixel(x, y);
+        const QImage file
+            = device->FileSelectionBitmap() ? device->FileSelectionBitmap()->Image() : QImage();
         EXPECT_EQ(file.size(), copy.size());
 
         // Duplicate: a pasted copy of the same size, 20 canvas pixels right and down.
@@ -344,7 +353,6 @@ namespace {
     class WideToolWindow : public ToolWindow {
     protected:
         QSize WindowSize() const override { return { 2560, 1440 }; }
-
     };
 
     TEST_F(WideToolWindow, TargetStaysAt1920AndThePictureFillsTheWindow)
