@@ -53,3 +53,15 @@ function(docuvio_add_bench name)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
   target_link_libraries(${name} PRIVATE docuvio_options ${B_LIBS})
 endfunction()
+
+# docuvio_add_ratio_runs(name): runs the test program `name` once more at each device pixel
+# ratio of a scaled desktop (QT_SCALE_FACTOR), as tests name_at_ratio_R. Its plain run is the
+# one at ratio 1.
+set(DOCUVIO_TEST_RATIOS 1.25 1.5 2)
+function(docuvio_add_ratio_runs name)
+  foreach(ratio IN LISTS DOCUVIO_TEST_RATIOS)
+    add_test(NAME ${name}_at_ratio_${ratio} COMMAND ${name} WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+    set_tests_properties(${name}_at_ratio_${ratio} PROPERTIES
+      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_SCALE_FACTOR=${ratio}")
+  endforeach()
+endfunction()

@@ -1,16 +1,20 @@
 # Sourced by whole-program scripts: real pointer and key input on the main window with
 # xdotool. Positions are in the main window's client area (design pixels at scale 1);
-# set OX and OY to the client area's place on the screen first.
+# set OX and OY to the client area's place on the screen first, and SCALE_PERCENT to the
+# device pixel ratio in percent on a scaled desktop (QT_SCALE_FACTOR; 100 when unset).
 
-click() { xdotool mousemove $((OX + $1)) $((OY + $2)); sleep 0.2; xdotool click 1; sleep 0.4; }
+# px N: a design position in screen pixels.
+px() { echo $(($1 * ${SCALE_PERCENT:-100} / 100)); }
+
+click() { xdotool mousemove $((OX + $(px $1))) $((OY + $(px $2))); sleep 0.2; xdotool click 1; sleep 0.4; }
 
 # drag X1 Y1 X2 Y2: presses at the first point and moves to the second in eight steps.
 drag() {
-  xdotool mousemove $((OX + $1)) $((OY + $2)); sleep 0.1
+  xdotool mousemove $((OX + $(px $1))) $((OY + $(px $2))); sleep 0.1
   xdotool mousedown 1; sleep 0.1
   local step
   for step in 1 2 3 4 5 6 7 8; do
-    xdotool mousemove $((OX + $1 + ($3 - $1) * step / 8)) $((OY + $2 + ($4 - $2) * step / 8)); sleep 0.05
+    xdotool mousemove $((OX + $(px $(($1 + ($3 - $1) * step / 8))))) $((OY + $(px $(($2 + ($4 - $2) * step / 8))))); sleep 0.05
   done
   xdotool mouseup 1; sleep 0.3
 }

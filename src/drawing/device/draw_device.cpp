@@ -7,7 +7,6 @@
 #include "drawing/device/pen_settings.h"
 #include "drawing/device/reset_guard.h"
 #include "platform/window/native_window.h"
-#include "platform/window/screen.h"
 #include "base/log.h"
 
 namespace Zivi {
@@ -68,6 +67,10 @@ HRESULT DrawDevice::CreateDevice(HWND window, std::shared_ptr<Platform::PresentS
     if (!surface_) return E_INVALIDARG;
 
     hr = factory_->CreateWindowRenderTarget(surface_.get(), {}, &windowTarget_);
+    // The device counts in the target's own pixels, whatever the screen's pixel ratio: at
+    // 96 DPI a unit is one pixel, so the canvas and every target made from this one are
+    // exactly as many pixels as asked for.
+    if (SUCCEEDED(hr)) windowTarget_->SetDpi(96.0f, 96.0f);
     if (SUCCEEDED(hr)) hr = windowTarget_->CreateLayer(&layerResource_);
     if (SUCCEEDED(hr)) hr = windowTarget_->CreateSolidColorBrush(borderColor_, &borderBrush_);
     if (SUCCEEDED(hr)) hr = Platform::GetImagingFactory(&imagingFactory_);
@@ -286,11 +289,8 @@ HRESULT DrawDevice::ResetDevice(int force)
 
 FontRecord EditorFont(const FontRecord &font)
 {
-    float dpiX = 96;
-    float dpiY = 96;
-    Platform::GetDesktopDpi(&dpiX, &dpiY);
     FontRecord sized = font;
-    sized.size = dpiY * font.size / 72.0f;
+    sized.size = kCanvasFontDpi * font.size / 72.0f;
     return sized;
 }
 

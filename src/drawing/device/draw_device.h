@@ -10,6 +10,13 @@
 // each finished back buffer to the window's present surface, which copies it to the screen
 // on the window thread.
 //
+// Units: window positions (pointer messages, the client size, the destination rectangle) are
+// window pixels, the window's device pixels; the window target's back buffer is its client
+// area in device pixels (or a 1920-wide one stretched over a wider window) at 96 DPI, so the
+// drawing code's units are target pixels; the canvas, the canvas-sized targets, selections
+// and everything an operation holds are canvas pixels. None of these depends on the screen's
+// device pixel ratio: the window maps the toolkit's logical coordinates into window pixels.
+//
 // The snapshot and image-file operations are defined in drawing/files (docuvio_drawing_files),
 // the tool and editing operations in drawing/tools (docuvio_drawing_tools).
 #pragma once
@@ -59,7 +66,7 @@ inline constexpr int kToolImportImage = 13;
 inline constexpr int kStandardArrowCursor = 32512;
 inline constexpr int kTextBeamCursor = 32513;
 
-// The text editor's font: the size in pixels at the desktop's vertical DPI.
+// The text editor's font: the size in canvas pixels (points at kCanvasFontDpi).
 FontRecord EditorFont(const FontRecord &font);
 
 class DrawDevice {

@@ -652,15 +652,10 @@ HRESULT DrawGeometryOperation::SetFont(const FontRecord &font)
 {
     std::lock_guard guard(lock_);
     font_ = font;
-    ComPtr<Platform::GraphicsFactory> factory;
-    HRESULT hr = Platform::GetGraphicsFactory(&factory);
-    if (FAILED(hr)) return hr;
+    HRESULT hr = S_OK;
     if (!textFactory_) hr = Platform::GetTextFactory(&textFactory_);
     if (FAILED(hr)) return hr;
-    float dpiX = 96;
-    float dpiY = 96;
-    factory->GetDesktopDpi(&dpiX, &dpiY);
-    const float size = dpiX * font_.size / 72.0f;
+    const float size = kCanvasFontDpi * font_.size / 72.0f;
     ComPtr<Platform::TextFormat> format;
     hr = textFactory_->CreateTextFormat(font_.Family(), font_.weight, static_cast<Platform::FontStyle>(font_.style),
                                         font_.stretch, size, font_.Locale(), &format);

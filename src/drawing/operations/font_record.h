@@ -8,6 +8,10 @@
 
 namespace Zivi {
 
+// Fonts are sized in points at this many canvas pixels per inch: text takes the same share of
+// the canvas whatever the screen's pixel ratio (the canvas counts in its own pixels).
+inline constexpr float kCanvasFontDpi = 96.0f;
+
 struct FontRecord {
     char16_t familyName[100] {}; // zero-terminated
     char16_t localeName[85] {};  // zero-terminated

@@ -1,6 +1,7 @@
 // The text box's keyboard, edit menu and context menu on the draw device.
 #include "drawing/device/draw_device.h"
 #include "platform/editing/popup_menu.h"
+#include "platform/window/native_window.h"
 #include "platform/window/window_api.h"
 #include "settings/text_table.h"
 
@@ -11,10 +12,14 @@ int DrawDevice::ShowContextMenu(float x, float y)
     HWND window = nullptr;
     {
         std::lock_guard lock(lock_);
+        // The screen position is in the toolkit's logical coordinates; the device counts in
+        // window pixels.
         POINT client { static_cast<int>(x), static_cast<int>(y) };
-        if (window_) Platform::ScreenToClient(window_, &client);
+        QPoint pixel(client.x, client.y);
+        if (window_ && Platform::ScreenToClient(window_, &client))
+            pixel = window_->ToDevicePixels(QPointF(client.x, client.y));
         const Point canvas
-            = WindowToCanvas(static_cast<float>(client.x), static_cast<float>(client.y));
+            = WindowToCanvas(static_cast<float>(pixel.x()), static_cast<float>(pixel.y()));
         OperationKind kind = OperationKind::None;
         if (const auto current = DrawingOf(currentOperation_.Get())) current->GetKind(&kind);
         if (kind != OperationKind::TextBox || !canvasTarget_ || !editor_

@@ -37,7 +37,10 @@ namespace {
             if (!widget) return false;
             if (event->type() == QEvent::InputMethodQuery) {
                 auto *query = static_cast<QInputMethodQueryEvent *>(event);
-                const QRectF caret = widget->property(kCaretProperty).toRectF();
+                // Kept in window pixels; the toolkit asks in logical coordinates.
+                const qreal ratio = widget->devicePixelRatioF();
+                const QRectF stored = widget->property(kCaretProperty).toRectF();
+                const QRectF caret(stored.topLeft() / ratio, stored.size() / ratio);
                 if (query->queries() & Qt::ImEnabled) query->setValue(Qt::ImEnabled, true);
                 if (query->queries() & Qt::ImCursorRectangle)
                     query->setValue(Qt::ImCursorRectangle, caret);

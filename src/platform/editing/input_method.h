@@ -10,8 +10,8 @@ namespace Platform {
 
 // Turns input-method support on for the window (once; later calls only update).
 void EnableInputMethod(HWND window);
-// The caret rectangle in the window's logical pixels; the input method is told at once
-// when the window has the focus.
+// The caret rectangle in window pixels (device pixels, as pointer messages are); the input
+// method is told at once, in the toolkit's logical coordinates, when the window has the focus.
 void SetInputMethodCaret(HWND window, const RectF &caret);
 // The rectangle last set for the window (empty before the first).
 RectF InputMethodCaret(HWND window);

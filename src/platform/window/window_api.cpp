@@ -337,6 +337,13 @@ bool GetClientRect(HWND hwnd, RECT *rect)
     return true;
 }
 
+bool GetLogicalClientRect(HWND hwnd, RECT *rect)
+{
+    if (!Valid(hwnd) || !rect) return false;
+    *rect = RECT {0, 0, hwnd->width(), hwnd->height()};
+    return true;
+}
+
 bool GetWindowRect(HWND hwnd, RECT *rect)
 {
     if (!Valid(hwnd) || !rect) return false;

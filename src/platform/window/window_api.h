@@ -76,7 +76,12 @@ bool PostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 
 bool ShowWindow(HWND hwnd, bool visible);
 bool IsWindowVisible(HWND hwnd);
+// The client area in window pixels (device pixels, the units of pointer messages and of
+// the window's render targets).
 bool GetClientRect(HWND hwnd, RECT *rect);
+// The client area in the toolkit's logical coordinates, the units of window placement
+// (SetWindowRect, MoveWindowTo, ResizeWindow, GetWindowRect).
+bool GetLogicalClientRect(HWND hwnd, RECT *rect);
 bool GetWindowRect(HWND hwnd, RECT *rect); // screen coordinates
 bool MoveWindowTo(HWND hwnd, int x, int y);
 bool ResizeWindow(HWND hwnd, int width, int height);

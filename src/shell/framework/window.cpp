@@ -192,7 +192,8 @@ HRESULT Window::SetMessageHandler(IWindowMessageHandler *handler)
 HRESULT Window::GetClientArea(RECT *rect)
 {
     if (!rect) return E_POINTER;
-    return FromBool(Platform::GetClientRect(hwnd_, rect));
+    // In the units the framework places windows in (logical), so that layouts can fill it.
+    return FromBool(Platform::GetLogicalClientRect(hwnd_, rect));
 }
 
 HRESULT Window::CaptureMouse()

@@ -44,6 +44,7 @@ struct IWindow : IUnknown {
     virtual HRESULT SetWindowHandle(HWND hwnd) = 0;
     virtual HRESULT GetMessageHandler(IWindowMessageHandler **handler) = 0;
     virtual HRESULT SetMessageHandler(IWindowMessageHandler *handler) = 0;
+    // The client area in logical coordinates, the units of SetRect, SetSize and SetPosition.
     virtual HRESULT GetClientArea(RECT *rect) = 0;
     virtual HRESULT CaptureMouse() = 0;
     virtual HRESULT ReleaseMouse() = 0;

@@ -43,8 +43,12 @@ HRESULT WindowTopBar::OnCreate()
     return hr;
 }
 
-HRESULT WindowTopBar::OnSize(WORD width, WORD)
+HRESULT WindowTopBar::OnSize(WORD, WORD)
 {
+    // The message counts in window pixels; the buttons are placed in logical coordinates.
+    RECT client;
+    if (FAILED(BarWindow()->GetClientArea(&client))) return E_NOTIMPL;
+    const int width = client.right - client.left;
     const float gap = kRightGap / ScreenScaleFactor();
     unsigned aboutWidth = 0, noticeWidth = 0;
     if (about_ && SUCCEEDED(about_->GetSize(&aboutWidth, nullptr)))

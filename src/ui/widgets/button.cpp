@@ -245,8 +245,9 @@ HRESULT Button::OnSize(WORD width, WORD height)
     const QSize pixels = surface_ ? surface_->PixelSize() : QSize(width, height);
     const HRESULT hr = renderTarget_->Resize(SizeU {
         static_cast<std::uint32_t>(pixels.width()), static_cast<std::uint32_t>(pixels.height()) });
-    const float w = static_cast<float>(width);
-    const float h = static_cast<float>(height);
+    // The message counts in window pixels; the button draws in its target's DIPs.
+    const float w = static_cast<float>(width) * 96.0f / dpiX;
+    const float h = static_cast<float>(height) * 96.0f / dpiY;
     iconRect_ = RectF { resizeMargin_, resizeMargin_, w - resizeMargin_, h - resizeMargin_ };
     return hr;
 }

@@ -559,9 +559,10 @@ const QPointingDevice *TestPen()
     return device;
 }
 
+// Window pixels in stylus units, at the screen's pixel ratio as the pane reads them.
 LONG Himetric(int pixels)
 {
-    return Platform::DevicePixelsToHimetric(pixels, 96);
+    return Platform::DevicePixelsToHimetric(pixels, 96 * qApp->devicePixelRatio());
 }
 
 TEST_F(PreviewTest, PenPacketsDrawAtTheLastPacketOfTheBuffer)

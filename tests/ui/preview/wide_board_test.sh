@@ -10,6 +10,7 @@ close_tool=$2
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 source "$here/../../support/drawing_board_input.sh"
 source "$here/../../support/whole_program.sh"
+source "$here/../../support/screen_strips.sh"
 
 private_session
 fail() { echo "FAIL: $*" >&2; tail -n 20 "$work/program.err" >&2 2>/dev/null || true; exit 1; }
@@ -41,21 +42,9 @@ board_right=$((89 + 2382 - 1))
 board_top=50
 board_bottom=1389
 
-# extent IMAGE WxH+X+Y COLOUR FUZZ: the first and last pixel of a one-pixel strip of the
-# screen (a row when H is 1, else a column) that is close to the colour, as screen x for a
-# row and screen y for a column.
-extent() {
-  local start
-  if [[ $2 =~ ^[0-9]+x1\+([0-9]+) ]]; then start=${BASH_REMATCH[1]}; else start=${2##*+}; fi
-  convert "$1" -crop "$2" +repage -alpha off -fuzz "$4" -fill white -opaque "$3" -fill black +opaque white txt:- |
-    awk -F'[,:]' -v start="$start" '/#FFFFFF/ { i = start + $1 + $2; if (first == "") first = i; last = i }
-                  END { if (first == "") print "none none"; else print first, last }'
-}
 # The pane's rows and columns as strips.
 pane_row() { echo "2460x1+50+$1"; }
 pane_column() { echo "1x1340+$1+50"; }
-# near ACTUAL EXPECTED TOLERANCE
-near() { [ "$1" != none ] && [ $(($1 - $2)) -le "$3" ] && [ $(($2 - $1)) -le "$3" ]; }
 
 click_drawing_mode
 click $((screen_width - 25)) 75 # the freehand tool, first on the right bar
@@ -71,25 +60,25 @@ import -window root "$shot"
 
 # The black board reaches the pane's edges: across a row below the stroke, and down a column.
 read -r left right < <(extent "$shot" "$(pane_row 1000)" black 10%)
-near "$left" $board_left 3 || fail "the board starts at x = $left, not $board_left"
-near "$right" $board_right 3 || fail "the board ends at x = $right, not $board_right"
+within "$left" $board_left 3 || fail "the board starts at x = $left, not $board_left"
+within "$right" $board_right 3 || fail "the board ends at x = $right, not $board_right"
 read -r top bottom < <(extent "$shot" "$(pane_column 2400)" black 10%)
-near "$top" $board_top 3 || fail "the board starts at y = $top, not $board_top"
-near "$bottom" $board_bottom 3 || fail "the board ends at y = $bottom, not $board_bottom"
+within "$top" $board_top 3 || fail "the board starts at y = $top, not $board_top"
+within "$bottom" $board_bottom 3 || fail "the board ends at y = $bottom, not $board_bottom"
 echo "board shown over x = $left..$right, y = $top..$bottom"
 
 # The stroke is centred on the pointer's path along its length...
 for x in 300 1250 2200; do
   read -r top bottom < <(extent "$shot" "$(pane_column $x)" '#0000FF' 25%)
   [ "$top" != none ] || fail "no stroke at x = $x"
-  near $(((top + bottom) / 2)) $path_y 2 || fail "the stroke at x = $x spans y = $top..$bottom, not around $path_y"
+  within $(((top + bottom) / 2)) $path_y 2 || fail "the stroke at x = $x spans y = $top..$bottom, not around $path_y"
   echo "stroke at x = $x over y = $top..$bottom"
 done
 # ...and ends at the path's ends, with its round caps (15 canvas pixels wide, about 19 on
 # this screen) around them.
 read -r first last < <(extent "$shot" "$(pane_row $path_y)" '#0000FF' 25%)
-near "$first" $((path_from - 9)) 3 || fail "the stroke starts at x = $first, the pointer at $path_from"
-near "$last" $((path_to + 9)) 3 || fail "the stroke ends at x = $last, the pointer at $path_to"
+within "$first" $((path_from - 9)) 3 || fail "the stroke starts at x = $first, the pointer at $path_from"
+within "$last" $((path_to + 9)) 3 || fail "the stroke ends at x = $last, the pointer at $path_to"
 echo "stroke shown over x = $first..$last"
 
 close_program "$close_tool"
