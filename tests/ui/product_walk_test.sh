@@ -159,3 +159,107 @@ awk -v f="$frames" -v d="$duration" 'BEGIN { exit !(f >= 12 * d && f <= 17 * d) 
   fail "$frames pictures in $duration s is not 15 a second"
 grep -q "RecordingWriter::Open 1280x720 @ 15 " "$log" || fail "the recording was not opened at 15 fps"
 echo "recorded $(basename "$recording"): $duration s, $frames pictures"
+
+# 4. The recording opened in playback through the open dialog, and played to its end. A
+# failure here is reported and the walk goes on, so that the later steps are still tried.
+step="4 playback"
+click 187 27 # the top bar's playback mode
+click 25 575 # the bottom bar's open button
+wait_for_window "Open — Docuvio Pro" >/dev/null || fail "no open dialog"
+sleep 0.5
+xdotool type --delay 20 "$recording"
+sleep 0.3
+xdotool key Return
+wait_until 5 dialog_closed Open || fail "the open dialog did not take the typed path"
+# The position slider's thumb, white, on its track: the slider is 300 pixels wide from
+# (160, 555) of the window, its thumb travels 268 pixels. thumb_position prints how far it
+# is, in pixels from the track's start.
+thumb_position() {
+  import -window root -crop "300x1+$((OX + 160))+$((OY + 585))" +repage -depth 8 txt:- |
+    awk -F'[,:]' '/#FFFFFF|#FEFEFE|#FDFDFD/ { if (first == "") first = $1; last = $1 }
+      END { if (first == "") print "none"; else print int((first + last) / 2) - 16 }'
+}
+playback_failures=()
+problem() { echo "FAIL ($step): $*" >&2; playback_failures+=("$*"); }
+# The recorded bars, through JPEG and WMV, away from the arrow: green, magenta, red and blue.
+recorded_bars_on_screen() {
+  local -a bars
+  mapfile -t bars < <(bar_colours)
+  [ "${#bars[@]}" -eq 7 ] && near "${bars[3]}" 30 254 19 45 && near "${bars[4]}" 218 1 229 45 &&
+    near "${bars[5]}" 218 0 16 45 && near "${bars[6]}" 18 0 226 45
+}
+started=$(now_ms)
+wait_for recorded_bars_on_screen 10 >/dev/null || problem "the recording's picture (the bars) did not show"
+# The playback starts by itself once the file is open; the thumb goes along the track, and
+# at the end of the stream the slider goes back to its start.
+farthest=0
+ended=
+deadline=$(( $(now_ms) + (${duration%.*} + 8) * 1000 ))
+while [ "$(now_ms)" -lt "$deadline" ]; do
+  at=$(thumb_position)
+  if [ "$at" != none ]; then
+    [ "$at" -gt "$farthest" ] && farthest=$at
+    if [ "$farthest" -ge 200 ] && [ "$at" -le 2 ]; then ended=yes; break; fi
+  fi
+  sleep 0.1
+done
+echo "playback: the thumb went $farthest of 268 pixels${ended:+, then back at the end}"
+[ "$farthest" -ge 200 ] || problem "the position went only $farthest of 268 pixels along the slider"
+[ -n "$ended" ] || problem "the playback did not come to its end"
+
+# 5. A text on the white board, exported.
+step="5 white board text and export"
+click 307 27 # the top bar's drawing mode
+click 175 575 # the bottom bar's white board
+white_board() { near "$(mean_colour "$(screen_shot board)" "600x150+$((OX + 300))+$((OY + 100))")" 255 255 255 8; }
+wait_until 5 white_board || fail "the board is not white"
+click_tool 6
+drag 150 350 450 450
+xdotool type --delay 60 "Hello"
+sleep 0.3
+click_tool 0 # another tool ends the text box
+click_left_bar 5 # export: the save dialog proposes a dated name
+wait_for_window "Save As — Docuvio Pro" >/dev/null || fail "no save dialog"
+sleep 0.5
+xdotool key Return
+wait_until 5 has_file "$folder/*.png" || fail "no exported picture in $folder"
+exported=$(compgen -G "$folder/*.png" | head -n 1)
+[ "$(identify -format '%m' "$exported")" = PNG ] || fail "the export is not a PNG"
+# The export is the drawing alone, transparent where nothing is drawn (the board's white is
+# not in it). The text box (150, 350)-(450, 450) of the window is picture pixels from about
+# (207, 648) of the 1920 x 1080 board: laid on white, the text's pixels there are dark.
+dark_pixels() {
+  convert "$1" -crop "$2" +repage -background white -flatten -colorspace gray \
+    -fx 'u < 0.5' -format '%[fx:round(mean*w*h)]' info:
+}
+[ "$(dark_pixels "$exported" "650x220+200+640")" -gt 200 ] || fail "the export has no text"
+[ "$(convert "$exported" -crop 600x300+1100+200 +repage -alpha extract -format '%[fx:round(255*maxima)]' info:)" = 0 ] ||
+  fail "the export is not transparent away from the text"
+
+# 6. German chosen in the settings dialog is the language of the next start.
+step="6 language"
+click 67 27 # the top bar's live mode, where the Settings button is
+open_settings Setting
+dialog_pick 140 228 "Deutsch" # the language list
+dialog_click 198 269          # Close
+wait_until 5 dialog_closed Setting || fail "the dialog did not close"
+close_program "$close_tool"
+start_program "$program" "$work/program-again.err"
+wait_for bars_on_screen 15 >/dev/null || fail "the colour bars did not show at the next start"
+sleep 1
+# The Settings button's tip is sized to its text: "Setting" before, "Einstellungen" now, six
+# more letters (over 30 pixels wider) in the same font. And the dialog's caption, a window
+# title, names the German text itself.
+german_tip=$(tool_tip_width 25 575) || fail "no tool tip over the Settings button"
+echo "the Settings button's tip: $english_tip pixels in English, $german_tip after choosing German"
+[ "$german_tip" -ge $((english_tip + 30)) ] || fail "the tip did not change to the German text"
+open_settings Einstellungen
+xdotool key Escape
+wait_until 5 dialog_closed Einstellungen || fail "Escape did not close the dialog"
+close_program "$close_tool"
+
+if [ "${#playback_failures[@]}" -gt 0 ]; then
+  printf 'FAIL (4 playback): %s\n' "${playback_failures[@]}" >&2
+  exit 1
+fi
+echo "product walk: settings, snapshot, recording, playback, white board export, language; 1 passed, 0 failed"
