@@ -95,6 +95,8 @@ tool_tip_width() {
 }
 
 start_private_sound "$work/sound"
+# An output for the sound of the playback, as a machine with speakers has.
+pactl load-module module-null-sink sink_name=speakers >/dev/null || fail "no sound output could be made"
 start_xvfb 1920x1080
 
 # 1. Settings: 1280 x 720, 15 fps, quality Medium, Start Preview.
