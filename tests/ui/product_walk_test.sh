@@ -6,8 +6,10 @@
 #    and the camera runs in that format;
 # 2. an arrow over the live picture and a snapshot: a 1280 x 720 JPEG with the arrow;
 # 3. four seconds recorded: a WMV1 file of about four seconds, 15 pictures a second, with sound;
-# 4. that recording opened in playback through the open dialog and played to its end;
-# 5. a text written on the white board and exported: a PNG with the text on white;
+# 4. that recording opened in playback through the open dialog: the bars show, the position
+#    goes to the end of the slider, and the end of the stream puts the slider back;
+# 5. a text written on the white board and exported: a PNG of the drawing, the text's dark
+#    pixels on transparency;
 # 6. German chosen in the settings dialog is the language of the next start.
 # Every file is read by an independent decoder (ffprobe, ffmpeg, ImageMagick).
 # Usage: product_walk_test.sh PROGRAM CLOSE_TOOL
