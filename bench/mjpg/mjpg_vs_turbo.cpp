@@ -15,6 +15,7 @@
 
 #include <turbojpeg.h>
 
+#include "bench_jpeg_frames.h"
 #include "media/mjpg/jpeg_decoder.h"
 
 namespace {
@@ -48,21 +49,9 @@ std::vector<unsigned char> MakeFrame(int index)
 
 std::vector<std::vector<unsigned char>> EncodeFrames(int subsampling)
 {
-    tjhandle encoder = tjInitCompress();
-    std::vector<std::vector<unsigned char>> frames;
-    for (int i = 0; i < kFrames; ++i) {
-        const auto rgb = MakeFrame(i);
-        unsigned char *jpeg = nullptr;
-        unsigned long size = 0;
-        if (tjCompress2(encoder, rgb.data(), kWidth, kWidth * 3, kHeight, TJPF_RGB, &jpeg, &size, subsampling, 85, 0) != 0) {
-            std::fprintf(stderr, "encode failed: %s\n", tjGetErrorStr2(encoder));
-            std::exit(1);
-        }
-        frames.emplace_back(jpeg, jpeg + size);
-        tjFree(jpeg);
-    }
-    tjDestroy(encoder);
-    return frames;
+    std::vector<unsigned char> rgb;
+    return BenchSupport::EncodeJpegFrames(kFrames, kWidth, kHeight, TJPF_RGB, subsampling,
+        [&](int i) -> const std::vector<unsigned char> & { return rgb = MakeFrame(i); });
 }
 
 double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }

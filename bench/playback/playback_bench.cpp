@@ -28,6 +28,7 @@
 #include <gst/gst.h>
 #include <turbojpeg.h>
 
+#include "bench_jpeg_frames.h"
 #include "bench_window.h"
 #include "drawing/device/draw_device.h"
 #include "media/playback/compressed_frame_decoder.h"
@@ -62,35 +63,23 @@ using BenchSupport::RunEvents;
 // A document-like picture: a light page with dark lines of "text", a gradient and some grain.
 std::vector<std::vector<unsigned char>> MjpgFrames()
 {
-    tjhandle encoder = tjInitCompress();
-    std::vector<std::vector<unsigned char>> frames;
     std::vector<unsigned char> bgr(std::size_t(kWidth) * kHeight * 3);
     unsigned seed = 99991;
-    for (int i = 0; i < kFrames; ++i) {
-        for (int y = 0; y < kHeight; ++y) {
-            for (int x = 0; x < kWidth; ++x) {
-                seed = seed * 1103515245u + 12345u;
-                const bool ink = (y / 24 % 2 == 0) && ((x + 7 * i) / 11 % 5 != 0) && (y % 24 > 6);
-                const int value = (ink ? 40 : 215 + x * 30 / kWidth) + int(seed >> 29) - 4;
-                unsigned char *p = &bgr[(std::size_t(y) * kWidth + x) * 3];
-                p[0] = (unsigned char)std::clamp(value, 0, 255);
-                p[1] = (unsigned char)std::clamp(value - 5, 0, 255);
-                p[2] = (unsigned char)std::clamp(value + y * 10 / kHeight, 0, 255);
+    return BenchSupport::EncodeJpegFrames(kFrames, kWidth, kHeight, TJPF_BGR, TJSAMP_422,
+        [&](int i) -> const std::vector<unsigned char> & {
+            for (int y = 0; y < kHeight; ++y) {
+                for (int x = 0; x < kWidth; ++x) {
+                    seed = seed * 1103515245u + 12345u;
+                    const bool ink = (y / 24 % 2 == 0) && ((x + 7 * i) / 11 % 5 != 0) && (y % 24 > 6);
+                    const int value = (ink ? 40 : 215 + x * 30 / kWidth) + int(seed >> 29) - 4;
+                    unsigned char *p = &bgr[(std::size_t(y) * kWidth + x) * 3];
+                    p[0] = (unsigned char)std::clamp(value, 0, 255);
+                    p[1] = (unsigned char)std::clamp(value - 5, 0, 255);
+                    p[2] = (unsigned char)std::clamp(value + y * 10 / kHeight, 0, 255);
+                }
             }
-        }
-        unsigned char *jpeg = nullptr;
-        unsigned long size = 0;
-        if (tjCompress2(encoder, bgr.data(), kWidth, kWidth * 3, kHeight, TJPF_BGR, &jpeg, &size,
-                TJSAMP_422, 85, 0)
-            != 0) {
-            std::fprintf(stderr, "encode failed: %s\n", tjGetErrorStr2(encoder));
-            std::exit(1);
-        }
-        frames.emplace_back(jpeg, jpeg + size);
-        tjFree(jpeg);
-    }
-    tjDestroy(encoder);
-    return frames;
+            return bgr;
+        });
 }
 
 struct DecodeTimes {
