@@ -38,6 +38,8 @@ public:
     HRESULT RenderForFile(Target *target, ComPtr<Platform::Bitmap> *bitmap, float scale);
 
     int Count();
+    // Changes whenever an operation is added or removed or the layer is resized.
+    unsigned Version() const { return version_; }
     int Floor();
     int HighWater();
     bool IsDirty();

@@ -22,11 +22,13 @@
 #pragma once
 
 #include <QImage>
+#include <QRect>
 #include <QString>
 #include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -255,9 +257,21 @@ private:
     void PostNotice(const QString &captionKey, const QString &state, const QString &icon, int number);
     void HoldZoom(bool zoomIn, int pressed);
     bool HasScreen();
-    void DrawScreen(bool withFrame);
+    // Draws the screen; with a change (window pixels), only what lies in it and in what the
+    // back buffer still lacks from the frame before.
+    void DrawScreen(bool withFrame, const QRect *change = nullptr);
     void DrawMarkers();
-    HRESULT ComposeAnnotation();
+    // Window pixels of the pen or eraser marker at the pointer; empty when none is drawn.
+    QRect MarkerPixels();
+    // Composes the annotation again: all of it, or only the canvas pixels of a change, whose
+    // pixels in the shown annotation it then gives.
+    HRESULT ComposeAnnotation(const QRect *change = nullptr, QRect *shownChange = nullptr);
+    // A present after a pointer step of a pen or eraser stroke (canvas pixels; null when only
+    // the marker moved): the rest of the screen is left as it is.
+    HRESULT PresentChange(const QRect *canvasChange);
+    // The canvas pixels that the current pen or eraser stroke changes by going on from its
+    // last point to this one; false for other operations.
+    bool StrokeStepChange(Point to, QRect *change);
     HRESULT EndWindowDraw();
     Platform::RectF ScreenRect();
     void StartPendingReset();
@@ -357,6 +371,17 @@ private:
     int cursorIcon_ = 0;
 
     ComPtr<IImageOperation> currentOperation_;
+    // The operation the pointer set up last and its stroke width, for the change a step makes.
+    const IImageOperation *penOperation_ = nullptr;
+    float penWidth_ = 0;
+    // What the window shows besides the frame: the marker's pixels at the last present, and
+    // the change that present drew (none when it drew everything).
+    QRect shownMarker_;
+    std::optional<QRect> lastScreenChange_;
+    // What the canvas was last composed from: a change is composed over it only while both
+    // are the same.
+    unsigned composedVersion_ = 0;
+    const IImageOperation *composedOperation_ = nullptr;
     std::vector<ComPtr<IImageOperation>> redoList_;
     ToolState tools_;
 

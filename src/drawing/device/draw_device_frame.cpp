@@ -14,6 +14,25 @@ namespace {
 constexpr const char *kSourceName = "DrawDevice";
 constexpr float kHandleHalfSize = 5.0f;
 constexpr Platform::ColorF kHandleColor = Platform::ColorF::FromRgb(0x8B0000);
+
+// Pixels and DIPs of a target.
+Platform::RectF DipsOf(Platform::RenderTarget *target, const QRect &pixels)
+{
+    float dpiX = 96, dpiY = 96;
+    target->GetDpi(&dpiX, &dpiY);
+    const float kx = 96.0f / dpiX, ky = 96.0f / dpiY;
+    return {float(pixels.left()) * kx, float(pixels.top()) * ky, float(pixels.left() + pixels.width()) * kx,
+            float(pixels.top() + pixels.height()) * ky};
+}
+
+QRect PixelsOf(Platform::RenderTarget *target, const Platform::RectF &dips)
+{
+    float dpiX = 96, dpiY = 96;
+    target->GetDpi(&dpiX, &dpiY);
+    const float kx = dpiX / 96.0f, ky = dpiY / 96.0f;
+    const QRectF rect(QPointF(dips.left * kx, dips.top * ky), QPointF(dips.right * kx, dips.bottom * ky));
+    return rect.normalized().toAlignedRect();
+}
 } // namespace
 
 Platform::RectF DrawDevice::ScreenRect()
@@ -98,10 +117,43 @@ HRESULT DrawDevice::Present()
     return EndWindowDraw();
 }
 
-void DrawDevice::DrawScreen(bool presenting)
+HRESULT DrawDevice::PresentChange(const QRect *canvasChange)
+{
+    std::lock_guard lock(lock_);
+    // Selection handles and a frozen picture are drawn only by the whole present.
+    const bool selectionMarked = tools_.currentKind == OperationKind::Selection && tools_.interaction != 0;
+    const bool composedSame
+        = composedVersion_ == layer_.Version() && composedOperation_ == currentOperation_.Get();
+    if (!active_ || !windowTarget_ || !canvasTarget_ || !shownAnnotationBitmap_ || freeze_ || selectionMarked
+        || !composedSame)
+        return Present();
+    QRect shown;
+    if (canvasChange) ComposeAnnotation(canvasChange, &shown);
+    if (!HasScreen()) return S_OK;
+    const Platform::RectF screen = ScreenRect();
+    const QRect origin = PixelsOf(windowTarget_.Get(), {std::round(screen.left), std::round(screen.top),
+                                                        std::round(screen.left), std::round(screen.top)});
+    QRect change = shown.isEmpty() ? QRect() : shown.translated(origin.topLeft());
+    change |= shownMarker_;
+    change |= MarkerPixels();
+    DrawScreen(true, &change);
+    return EndWindowDraw();
+}
+
+void DrawDevice::DrawScreen(bool presenting, const QRect *change)
 {
     Target *target = windowTarget_.Get();
     target->BeginDraw();
+    // The back buffer holds an earlier frame: with a change, only the change and whatever the
+    // frame in between changed are drawn again.
+    std::optional<QRect> region;
+    if (change) {
+        const int age = target->GetBackBufferAge();
+        if (age == 1) region = *change;
+        else if (age == 2 && lastScreenChange_) region = *change | *lastScreenChange_;
+    }
+    lastScreenChange_ = change ? std::optional<QRect>(*change) : std::nullopt;
+    if (region) target->PushAxisAlignedClip(DipsOf(target, *region), Platform::AntialiasMode::Aliased);
     target->Clear(backgroundColor_);
     const Platform::RectF screen = ScreenRect();
     if (borderBrush_) target->FillRectangle(screen, borderBrush_.Get());
@@ -133,29 +185,45 @@ void DrawDevice::DrawScreen(bool presenting)
         target->DrawBitmap(annotationBitmap_.Get(), &screen, 1.0f, Platform::BitmapInterpolation::Linear);
     }
     DrawMarkers();
+    shownMarker_ = MarkerPixels();
+    if (region) target->PopAxisAlignedClip();
 }
 
-HRESULT DrawDevice::ComposeAnnotation()
+HRESULT DrawDevice::ComposeAnnotation(const QRect *change, QRect *shownChange)
 {
     Target *canvas = canvasTarget_.Get();
+    const Platform::SizeU canvasSize = canvas->GetPixelSize();
+    const QRect whole(0, 0, int(canvasSize.width), int(canvasSize.height));
+    const QRect area = change ? (*change & whole) : whole;
+    if (shownChange) *shownChange = QRect();
+    if (area.isEmpty()) return S_OK;
+    const bool partial = area != whole;
+
     // Clearing and drawing the committed layer at full size is a straight copy of its pixels
     // when the sizes agree; copied, its cost does not depend on what the layer holds.
     ComPtr<Platform::Bitmap> committed;
     const bool haveLayer = SUCCEEDED(layer_.GetBitmap(&committed));
     bool copied = false;
-    if (haveLayer && committed->GetPixelSize() == canvas->GetPixelSize()) {
+    if (haveLayer && committed->GetPixelSize() == canvasSize) {
         ComPtr<Platform::Bitmap> canvasPixels;
+        const Platform::PointU at {std::uint32_t(area.left()), std::uint32_t(area.top())};
+        const Platform::RectU from {std::uint32_t(area.left()), std::uint32_t(area.top()),
+                                    std::uint32_t(area.left() + area.width()), std::uint32_t(area.top() + area.height())};
         copied = SUCCEEDED(canvas->GetBitmap(&canvasPixels))
-                 && SUCCEEDED(canvasPixels->CopyFromBitmap(nullptr, committed.Get(), nullptr));
+                 && SUCCEEDED(canvasPixels->CopyFromBitmap(&at, committed.Get(), &from));
     }
     canvas->BeginDraw();
+    if (partial) canvas->PushAxisAlignedClip(DipsOf(canvas, area), Platform::AntialiasMode::Aliased);
     if (!copied) {
         canvas->Clear(nullptr);
         if (haveLayer) canvas->DrawBitmap(committed.Get(), nullptr, 1.0f, Platform::BitmapInterpolation::Linear);
     }
     if (const auto current = DrawingOf(currentOperation_.Get())) current->Render(canvas);
     if (tools_.effectiveTool == kToolText && editor_ && textRenderTarget_) editor_->Draw();
+    if (partial) canvas->PopAxisAlignedClip();
     HRESULT hr = canvas->EndDraw();
+    composedVersion_ = layer_.Version();
+    composedOperation_ = currentOperation_.Get();
     canvas->GetBitmap(&annotationBitmap_);
 
     // The same picture at the size the window shows it, for the frames that follow.
@@ -167,20 +235,51 @@ HRESULT DrawDevice::ComposeAnnotation()
         shownAnnotationBitmap_ = nullptr;
         return hr;
     }
+    bool shownPartial = partial;
     if (!shownAnnotationTarget_ || shownAnnotationTarget_->GetSize() != Platform::SizeF {width, height}) {
         shownAnnotationTarget_ = nullptr;
         shownAnnotationBitmap_ = nullptr;
+        shownPartial = false;
         if (FAILED(windowTarget_->CreateCompatibleRenderTarget({width, height}, &shownAnnotationTarget_)))
             return hr;
     }
+    const Platform::SizeU shownSize = shownAnnotationTarget_->GetPixelSize();
+    const QRect shownWhole(0, 0, int(shownSize.width), int(shownSize.height));
+    QRect shownArea = shownWhole;
+    if (shownPartial) {
+        // The changed pixels scaled to the shown size, with a pixel more on each side for the
+        // smoothing filter.
+        const double kx = double(shownSize.width) / canvasSize.width;
+        const double ky = double(shownSize.height) / canvasSize.height;
+        const QRectF scaled(area.left() * kx, area.top() * ky, area.width() * kx, area.height() * ky);
+        shownArea = scaled.toAlignedRect().adjusted(-2, -2, 2, 2) & shownWhole;
+    }
     shownAnnotationTarget_->BeginDraw();
+    if (shownPartial)
+        shownAnnotationTarget_->PushAxisAlignedClip(DipsOf(shownAnnotationTarget_.Get(), shownArea),
+                                                    Platform::AntialiasMode::Aliased);
     shownAnnotationTarget_->Clear(nullptr);
     const Platform::RectF all {0, 0, width, height};
     shownAnnotationTarget_->DrawBitmap(annotationBitmap_.Get(), &all, 1.0f, Platform::BitmapInterpolation::Linear);
+    if (shownPartial) shownAnnotationTarget_->PopAxisAlignedClip();
     const HRESULT shown = shownAnnotationTarget_->EndDraw();
     if (SUCCEEDED(shown)) shownAnnotationTarget_->GetBitmap(&shownAnnotationBitmap_);
     else shownAnnotationBitmap_ = nullptr;
+    if (shownChange && SUCCEEDED(shown)) *shownChange = shownArea;
     return FAILED(hr) ? hr : shown;
+}
+
+QRect DrawDevice::MarkerPixels()
+{
+    if (!pointerInside_ || !whiteBrush_ || !windowTarget_) return {};
+    const Point pointer {pointerWindowScaled_.x / targetScale_, pointerWindowScaled_.y / targetScale_};
+    float reach = 0;
+    if (tools_.effectiveTool == kToolFreehand) reach = strokeWidth_ / 2.0f / targetScale_ + 1.0f;
+    else if (tools_.effectiveTool == kToolEraser) reach = strokeWidth_ / targetScale_;
+    else return {};
+    // A pixel more on each side for the antialiased outline.
+    return PixelsOf(windowTarget_.Get(), {pointer.x - reach, pointer.y - reach, pointer.x + reach, pointer.y + reach})
+        .adjusted(-1, -1, 1, 1);
 }
 
 void DrawDevice::DrawMarkers()

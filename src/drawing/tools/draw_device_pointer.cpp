@@ -1,5 +1,6 @@
 // The draw device's pointer input: tools, mouse and pen, the operation being drawn, moved or
 // resized, and the cursor.
+#include <algorithm>
 #include <cmath>
 
 #include "drawing/device/device_notifications.h"
@@ -51,7 +52,28 @@ HRESULT DrawDevice::SetUpOperation(
         drawing->AddPoint(canvasTarget_.Get(), start.x, start.y);
     }
     currentOperation_ = created;
+    penOperation_ = created.Get();
+    penWidth_ = strokeWidth;
     return S_OK;
+}
+
+bool DrawDevice::StrokeStepChange(Point to, QRect *change)
+{
+    const auto current = DrawingOf(currentOperation_.Get());
+    if (!current || currentOperation_.Get() != penOperation_) return false;
+    OperationKind kind = OperationKind::None;
+    current->GetKind(&kind);
+    if (kind != OperationKind::Freehand && kind != OperationKind::Eraser) return false;
+    std::vector<Point> points;
+    current->GetPoints(&points);
+    const Point from = points.empty() ? to : points.back();
+    // The pen reaches half its width around the segment, the eraser its width around each
+    // point; two pixels more cover the antialiased edge.
+    const float reach = penWidth_ + 2.0f;
+    const QRectF box(QPointF(std::min(from.x, to.x) - reach, std::min(from.y, to.y) - reach),
+                     QPointF(std::max(from.x, to.x) + reach, std::max(from.y, to.y) + reach));
+    *change = box.toAlignedRect();
+    return true;
 }
 
 void DrawDevice::ShowCursor(int icon)
@@ -234,20 +256,25 @@ HRESULT DrawDevice::MouseMove(float x, float y)
     const Point canvas = PointerToCanvas(x, y);
     const int tool = tools_.effectiveTool;
     if (!mouseDown_) {
-        if (tool == kToolFreehand || tool == kToolEraser) Present();
+        if (tool == kToolFreehand || tool == kToolEraser) PresentChange(nullptr); // the marker moved
         PointerUpCursor(canvas);
         return S_OK;
     }
     const auto current = DrawingOf(currentOperation_.Get());
+    QRect stepChange;
+    bool stepOnly = false;
     switch (tools_.interaction) {
-    case 2:
+    case 2: {
+        const bool pen = StrokeStepChange(canvas, &stepChange);
         AddPointWithLimit(canvas);
+        stepOnly = pen && currentOperation_.Get() == penOperation_;
         if (tool == 9) selectionEnd_ = canvas;
         if (tool == 6 || tool == 7 || tool == 9) {
             PostDeviceNotification(window_, kNotifyCutOutPossible, 1);
             PostDeviceNotification(window_, kNotifyDuplicatePossible, 1);
         }
         break;
+    }
     case 1:
         if (current) {
             current->Drag(
@@ -264,7 +291,7 @@ HRESULT DrawDevice::MouseMove(float x, float y)
         break;
     }
     if (tools_.currentKind == OperationKind::TextBox) FollowTextBox();
-    return Present();
+    return stepOnly ? PresentChange(&stepChange) : Present();
 }
 
 HRESULT DrawDevice::MouseUp(float x, float y)
@@ -348,8 +375,11 @@ HRESULT DrawDevice::StylusMove(float x, float y, const QString & /*cursorName*/)
 {
     std::lock_guard lock(lock_);
     if (tools_.effectiveTool != 0 || !stylusDown_) return S_OK;
-    AddPointWithLimit(PointerToCanvas(x, y));
-    return Present();
+    const Point canvas = PointerToCanvas(x, y);
+    QRect stepChange;
+    const bool pen = StrokeStepChange(canvas, &stepChange);
+    AddPointWithLimit(canvas);
+    return pen && currentOperation_.Get() == penOperation_ ? PresentChange(&stepChange) : Present();
 }
 
 HRESULT DrawDevice::StylusUp(float x, float y, const QString & /*cursorName*/)

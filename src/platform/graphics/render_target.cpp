@@ -125,7 +125,26 @@ void RenderTarget::BeginDraw()
         error_ = kGraphicsRecreateTarget;
         return;
     }
+    if (kind_ == Kind::Window) ChooseBackBuffer();
     StartPainter(pixels_.get());
+}
+
+void RenderTarget::ChooseBackBuffer()
+{
+    // The window keeps the last presented frame until it shows the next one; drawing into it
+    // would copy every pixel first. The other buffer, which the window has let go of, is drawn
+    // into instead.
+    if (!pixels_->isDetached()) {
+        if (!spare_ || spare_->size() != pixels_->size()) {
+            spare_ = NewPixels(GetPixelSize());
+            sparePresentedAt_ = 0;
+        }
+        if (spare_ && spare_->isDetached()) {
+            std::swap(pixels_, spare_);
+            std::swap(presentedAt_, sparePresentedAt_);
+        }
+    }
+    bufferAge_ = presentedAt_ == 0 ? 0 : static_cast<int>(presents_ - presentedAt_ + 1);
 }
 
 HRESULT RenderTarget::EndDraw()
@@ -141,7 +160,10 @@ HRESULT RenderTarget::EndDraw()
     }
     painter_->end();
     painter_.reset();
-    if (kind_ == Kind::Window && surface_) surface_->PresentImage(*pixels_);
+    if (kind_ == Kind::Window) {
+        presentedAt_ = ++presents_;
+        if (surface_) surface_->PresentImage(*pixels_);
+    }
     const HRESULT hr = error_;
     error_ = S_OK;
     return hr;
@@ -193,6 +215,9 @@ HRESULT RenderTarget::Resize(SizeU pixelSize)
     auto pixels = NewPixels(pixelSize);
     if (!pixels) return E_OUTOFMEMORY;
     pixels_ = std::move(pixels);
+    spare_.reset();
+    presentedAt_ = 0;
+    sparePresentedAt_ = 0;
     return S_OK;
 }
 

@@ -2,7 +2,9 @@
 // the B8G8R8A8 layout) with a transform, axis-aligned clips, layers and an antialias mode.
 //
 // Three kinds: a window target draws into a back buffer and hands each finished frame to its
-// PresentSurface at EndDraw; an offscreen target (made compatible with another, or on its own)
+// PresentSurface at EndDraw (two buffers take turns, so a frame the window still shows is
+// never copied: the pixels found at BeginDraw are those of an earlier frame, see
+// GetBackBufferAge); an offscreen target (made compatible with another, or on its own)
 // keeps its pixels and shows them through GetBitmap; an imaging target draws straight into an
 // ImagingBitmap. Coordinates are device-independent pixels: one DIP is DPI / 96 pixels.
 //
@@ -69,6 +71,11 @@ public:
     // frame here.
     HRESULT EndDraw();
     bool IsDrawing() const { return painter_ != nullptr; }
+    // Between BeginDraw and EndDraw: how many presents old the pixels being drawn over are.
+    // A window target gives 1 when they are the last presented frame, 2 when they are the one
+    // presented before it and 0 when they are new; only the parts that changed since then need
+    // drawing again. Other kinds keep their pixels and give 1.
+    int GetBackBufferAge() const { return bufferAge_; }
     // Whether the window cannot show anything now; always false for other kinds.
     bool IsOccluded() const;
 
@@ -154,8 +161,17 @@ private:
     void StrokePath(const QPainterPath &path, SolidColorBrush *brush, float width, StrokeStyle *style);
     void FillPath(const QPainterPath &path, SolidColorBrush *brush);
 
+    void ChooseBackBuffer();
+
     const Kind kind_;
     std::shared_ptr<QImage> pixels_;
+    // Window targets: the other back buffer and the present each buffer last showed (counted
+    // from 1; 0 for never).
+    std::shared_ptr<QImage> spare_;
+    std::uint64_t presents_ = 0;
+    std::uint64_t presentedAt_ = 0;
+    std::uint64_t sparePresentedAt_ = 0;
+    int bufferAge_ = 1;
     float dpiX_;
     float dpiY_;
     PresentSurface *surface_;

@@ -1,4 +1,7 @@
 // Pointer and pen input: what a press, a drag and a release make, move, resize and commit.
+#include <cmath>
+#include <functional>
+
 #include "tool_test_support.h"
 
 namespace Zivi::Testing {
@@ -145,6 +148,64 @@ namespace {
         const QRgb drawn
             = Annotation().pixel(static_cast<int>(stroke.x), static_cast<int>(stroke.y));
         EXPECT_TRUE(Near(drawn, qRgb(255, 0, 0), 10));
+    }
+
+    // A pen or eraser step redraws only the part of the screen it changes, over whichever
+    // earlier frame the window's back buffer holds. Every frame shown along the way must be the
+    // one a whole redraw gives: a second device fed the same input redraws everything after
+    // each step.
+    TEST_F(ToolPointer, EveryFrameOfAStrokeIsTheFrameAWholeRedrawShows)
+    {
+        auto referenceSurface = std::make_shared<TestSurface>(QSize(960, 540));
+        DrawDevice reference;
+        ASSERT_EQ(reference.CreateDevice(notes.Handle(), referenceSurface), S_OK);
+        ASSERT_EQ(reference.SetFrameSize(1920, 1080), S_OK);
+        const QImage picture = QuadrantPicture(1920, 1080);
+        int compared = 0;
+        int differing = 0;
+        // (A setting is followed by a present on both: the device shows it at the next one.)
+        auto both = [&](const std::function<void(DrawDevice &)> &input) {
+            input(*device);
+            input(reference);
+            reference.Present();
+            ++compared;
+            if (surface->Frame() != referenceSurface->Frame()) ++differing;
+        };
+        both([&](DrawDevice &d) { DrawPicture(d, picture); });
+        both([](DrawDevice &d) { d.SetLineColor(1, 1, 0, 1); d.Present(); });
+        both([](DrawDevice &d) { d.SetStrokeWidth(12); d.Present(); });
+        both([](DrawDevice &d) { d.SetTool(kToolFreehand); d.Present(); });
+        both([](DrawDevice &d) { d.MouseEnter(); });
+        // The marker follows the pointer before the press.
+        for (int i = 0; i < 6; ++i)
+            both([i](DrawDevice &d) { d.MouseMove(100.0f + 9.0f * float(i), 100.0f + 4.0f * float(i)); });
+        both([](DrawDevice &d) { d.MouseDown(150, 120); });
+        for (int i = 1; i <= 40; ++i) {
+            const float x = 150.0f + 17.0f * float(i);
+            const float y = 260.0f + 120.0f * std::sin(float(i) / 5.0f);
+            both([=](DrawDevice &d) { d.MouseMove(x, y); });
+        }
+        both([](DrawDevice &d) { d.MouseUp(830, 300); });
+        // The eraser across the committed stroke, then the stylus's eraser and pen.
+        both([](DrawDevice &d) { d.SetTool(kToolEraser); d.Present(); });
+        both([](DrawDevice &d) { d.MouseDown(300, 80); });
+        for (int i = 1; i <= 20; ++i)
+            both([i](DrawDevice &d) { d.MouseMove(300.0f + 6.0f * float(i), 80.0f + 18.0f * float(i)); });
+        both([](DrawDevice &d) { d.MouseUp(420, 440); });
+        both([](DrawDevice &d) { d.SetTool(0); d.Present(); });
+        both([](DrawDevice &d) { d.StylusDown(600, 100, QStringLiteral("Eraser")); });
+        for (int i = 1; i <= 10; ++i)
+            both([i](DrawDevice &d) { d.StylusMove(600.0f, 100.0f + 30.0f * float(i), QStringLiteral("Eraser")); });
+        both([](DrawDevice &d) { d.StylusUp(600, 400, QStringLiteral("Eraser")); });
+        both([](DrawDevice &d) { d.StylusDown(100, 500, QStringLiteral("Pen")); });
+        for (int i = 1; i <= 10; ++i)
+            both([i](DrawDevice &d) { d.StylusMove(100.0f + 70.0f * float(i), 500.0f - 5.0f * float(i), QStringLiteral("Pen")); });
+        both([](DrawDevice &d) { d.StylusUp(800, 450, QStringLiteral("Pen")); });
+
+        EXPECT_EQ(differing, 0) << "of " << compared << " frames";
+        // The stroke is on the screen at all: the frames are not both empty.
+        EXPECT_NE(surface->Frame().pixel(480, 270), 0u);
+        EXPECT_EQ(device->CommittedCount(), 4);
     }
 
     TEST_F(ToolPointer, FreehandStrokeIsCommittedAtPointTenThousandAndOne)

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <vector>
 
 #include "last_image_surface.h"
 #include "platform/graphics/graphics_factory.h"
@@ -249,6 +250,53 @@ TEST(WindowRenderTarget, PresentsEachFinishedFrameToItsSurface)
     ASSERT_EQ(window->EndDraw(), S_OK);
     EXPECT_EQ(surface.presented_, 2);
     EXPECT_EQ(surface.last_.size(), QSize(32, 16));
+}
+
+// A window that keeps the shown frame: each frame is drawn into the other buffer, never into a
+// copy of the shown one, and the age tells which earlier frame the pixels are.
+TEST(WindowRenderTarget, TwoBuffersTakeTurnsAndTheAgeNamesTheFrameTheyHold)
+{
+    ComPtr<GraphicsFactory> factory;
+    ASSERT_EQ(GetGraphicsFactory(&factory), S_OK);
+    docuvio_test::LastImageSurface surface(QSize(16, 8));
+    ComPtr<RenderTarget> window;
+    ASSERT_EQ(factory->CreateWindowRenderTarget(&surface, {}, &window), S_OK);
+
+    // Frame n is cleared to a colour of its own, after the pixels found are read.
+    const QRgb colours[] = {0xFF100000, 0xFF200000, 0xFF300000, 0xFF400000, 0xFF500000};
+    std::vector<int> ages;
+    std::vector<QRgb> found;
+    std::vector<const uchar *> buffers;
+    for (QRgb colour : colours) {
+        window->BeginDraw();
+        ages.push_back(window->GetBackBufferAge());
+        found.push_back(window->PixelsNow().pixel(2, 2));
+        window->Clear(ColorF::FromRgb(colour & 0xFFFFFF));
+        ASSERT_EQ(window->EndDraw(), S_OK);
+        // (Read while no frame is drawn: a picture being painted is handed out as a copy.)
+        buffers.push_back(window->PixelsNow().constBits());
+        EXPECT_EQ(surface.last_.pixel(2, 2), colour);
+    }
+    EXPECT_EQ(ages, (std::vector<int> {0, 0, 2, 2, 2}));
+    EXPECT_EQ(found[2], colours[0]);
+    EXPECT_EQ(found[3], colours[1]);
+    EXPECT_EQ(found[4], colours[2]);
+    EXPECT_NE(buffers[0], buffers[1]);
+    EXPECT_EQ(buffers[2], buffers[0]);
+    EXPECT_EQ(buffers[3], buffers[1]);
+
+    // A window that has let go of its frame leaves the last one to draw over.
+    surface.last_ = QImage();
+    window->BeginDraw();
+    EXPECT_EQ(window->GetBackBufferAge(), 1);
+    EXPECT_EQ(window->PixelsNow().pixel(2, 2), colours[4]);
+    ASSERT_EQ(window->EndDraw(), S_OK);
+
+    // New pixels after a resize hold no frame.
+    ASSERT_EQ(window->Resize({20, 10}), S_OK);
+    window->BeginDraw();
+    EXPECT_EQ(window->GetBackBufferAge(), 0);
+    ASSERT_EQ(window->EndDraw(), S_OK);
 }
 
 TEST(GraphicsFactory, DesktopDpiIs96WithoutAScreen)

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Playing a video file as a user does it, under a private X server and a private sound server,
-# driven by real input events: a 10-second MJPG ".avi" with a moving picture and a 440 Hz tone
+# driven by real input events: a 60-second MJPG ".avi" with a moving picture and a 440 Hz tone
 # is opened through the open dialog on the playback page and runs; the play button pauses it
 # (the picture stands still) and plays it again (the picture moves and the tone reaches the
 # sound server); the volume slider turned up from the middle makes the sound louder by about
@@ -49,12 +49,14 @@ loudness() {
 # thumb_drag FROM_X TO_X: drags a slider's thumb along the bar's row.
 thumb_drag() { drag "$1" "$slider_y" "$2" "$slider_y"; }
 
-# Ten seconds of a moving ball at 10 frames a second, and the tone.
+# A minute of a moving ball at 10 frames a second, and the tone. The clip is long enough that
+# wherever the steps before the seek leave it (a few seconds in, more on a slow machine), the
+# middle is a different second.
 video=$work/clip.avi
-gst-launch-1.0 -q videotestsrc num-buffers=100 pattern=ball ! \
+gst-launch-1.0 -q videotestsrc num-buffers=600 pattern=ball ! \
   video/x-raw,format=I420,width=320,height=240,framerate=10/1 ! jpegenc ! queue ! mux. \
   avimux name=mux ! filesink location="$video" \
-  audiotestsrc num-buffers=100 samplesperbuffer=4410 freq=440 ! \
+  audiotestsrc num-buffers=600 samplesperbuffer=4410 freq=440 ! \
   audio/x-raw,format=S16LE,rate=44100,channels=1 ! queue ! mux. || fail "the video could not be made"
 
 start_private_sound "$work/sound"
