@@ -11,10 +11,10 @@
 //     encode the same picture once as JPEG with the toolkit (snapshot_reference_jpeg_ms) and to
 //     write it through the atomic file writer, which syncs the file before renaming it
 //     (snapshot_reference_atomic_write_ms).
-//   frame_lock_stall_ms_during_snapshot: while snapshots are taken on one thread, camera frames
-//     come on another at 30 per second; the longest DrawFrameData of that time less the median
-//     DrawFrameData of frames that came with no snapshot (drawframe_alone_ms) is the longest a
-//     frame waited for the device.
+//   frame_lock_stall_ms_during_snapshot: while snapshots are taken on one thread (each after a
+//     new annotation), camera frames come back to back on another; the longest any of them
+//     waited for the device lock. drawframe_alone_ms is a frame's DrawFrameData with no
+//     snapshot under way.
 //   pointer_move_ms_p50 / _p95: a freehand stroke drawn over a 1920 × 1080 page with 100
 //     committed annotations and a camera frame, the time of each MouseMove (it presents).
 //   render_for_file_ms: the committed layer drawn for a recorded frame (1920 × 1080, 100 shapes
@@ -145,28 +145,32 @@ double CommitMs(Page &page, int runs)
     });
 }
 
-// Camera frames at 30 per second on a thread of their own while snapshots are taken; the
-// longest frame during the snapshots less the median frame without them.
+// Camera frames on a thread of their own while snapshots are taken on another, each after a
+// new annotation so that the committed drawing is drawn afresh. The frames come back to back,
+// so one arrives at every moment of a snapshot; before each, a call that only takes the
+// device lock measures how long the frame waits for it.
 void FrameLockStall(const QImage &frame, const QString &folder)
 {
     Page page(100);
     page.device->DrawFrameData(frame.constBits(), int(frame.bytesPerLine()));
     std::atomic<bool> snapshotting {false}, done {false};
-    std::vector<double> alone, during;
+    std::vector<double> waits, alone;
     std::thread camera([&] {
-        auto next = Clock::now();
         while (!done) {
             const bool inSnapshot = snapshotting;
             const auto start = Clock::now();
+            page.device->CurrentView(); // takes the lock and gives it back at once
+            const auto locked = Clock::now();
             page.device->DrawFrameData(frame.constBits(), int(frame.bytesPerLine()));
-            const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-            (inSnapshot || snapshotting ? during : alone).push_back(ms);
-            next += std::chrono::microseconds(33333);
-            std::this_thread::sleep_until(next);
+            const auto end = Clock::now();
+            if (inSnapshot || snapshotting) waits.push_back(std::chrono::duration<double, std::milli>(locked - start).count());
+            else alone.push_back(std::chrono::duration<double, std::milli>(end - locked).count());
+            if (!snapshotting) std::this_thread::sleep_for(std::chrono::milliseconds(33));
         }
     });
     std::this_thread::sleep_for(std::chrono::milliseconds(700));
     for (int i = 0; i < 10; ++i) {
+        page.device->CommitOperation(BenchSupport::AnnotationShape(page.canvas.Get(), 9000 + i).Get(), 1);
         snapshotting = true;
         page.device->TakeSnapshot(folder, 0);
         snapshotting = false;
@@ -174,10 +178,9 @@ void FrameLockStall(const QImage &frame, const QString &folder)
     }
     done = true;
     camera.join();
-    const double typical = Median(alone);
-    const double longest = during.empty() ? typical : *std::max_element(during.begin(), during.end());
-    std::printf("drawframe_alone_ms: %.3f\n", typical);
-    std::printf("frame_lock_stall_ms_during_snapshot: %.3f\n", std::max(0.0, longest - typical));
+    std::printf("drawframe_alone_ms: %.3f\n", Median(alone));
+    std::printf("frame_lock_stall_ms_during_snapshot: %.3f\n",
+                waits.empty() ? 0.0 : *std::max_element(waits.begin(), waits.end()));
 }
 
 // A freehand stroke over a full-HD page with 100 annotations and a camera frame.

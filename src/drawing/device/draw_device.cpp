@@ -92,6 +92,7 @@ HRESULT DrawDevice::DiscardDeviceResources()
     canvasTarget_ = nullptr;
     whiteBrush_ = nullptr;
     shownAnnotationTarget_ = nullptr;
+    snapshotAnnotationTarget_ = nullptr;
     shownAnnotationBitmap_ = nullptr;
     return S_OK;
 }

@@ -305,9 +305,10 @@ private:
     int clientWidth_ = 0;
     int clientHeight_ = 0;
 
-    // The frame copy: the newest frame, upright, rows top-down. Two buffers take turns so
-    // that a bitmap still showing the previous frame keeps its pixels.
-    QImage frameBuffers_[2];
+    // The frame copy: the newest frame, upright, rows top-down. The buffers take turns so
+    // that a bitmap still showing an earlier frame keeps its pixels.
+    static constexpr int kFrameBuffers = 3;
+    QImage frameBuffers_[kFrameBuffers];
     int frameIndex_ = -1; // the buffer holding the newest frame; -1 without one
     std::vector<std::uint8_t> resizeBuffer_;
 
@@ -340,6 +341,9 @@ private:
     // The annotation at the size it is shown, remade when the annotation changes, so a frame
     // blends it without scaling.
     ComPtr<Target> shownAnnotationTarget_;
+    // The committed drawing at the frame's size for snapshots, kept so that a snapshot with
+    // nothing drawn since the last one draws nothing again.
+    ComPtr<Target> snapshotAnnotationTarget_;
     ComPtr<Platform::Bitmap> shownAnnotationBitmap_;
 
     float targetScale_ = 1;

@@ -60,10 +60,17 @@ HRESULT DrawDevice::DrawFrameData(const std::uint8_t *pixels, std::int32_t strid
     // 1. The frame copy, upright with rows top-down whichever way the frame came.
     const std::ptrdiff_t rowBytes = FrameRowBytes();
     const std::ptrdiff_t rowStep = stride <= 0 ? -rowBytes : rowBytes;
-    const int next = frameIndex_ == 0 ? 1 : 0;
-    QImage &copy = frameBuffers_[next];
     const QSize videoSize(static_cast<int>(videoWidth_), static_cast<int>(videoHeight_));
-    // A buffer still shown by a bitmap (a frozen frame) is left to it.
+    // A buffer still held by a bitmap (a frozen frame, a snapshot being made) is left to it:
+    // the frame goes to another buffer that nothing holds, or to new pixels.
+    int next = frameIndex_ == 0 ? 1 : 0;
+    for (int i = 0; i < kFrameBuffers; ++i) {
+        if (i != frameIndex_ && frameBuffers_[i].size() == videoSize && frameBuffers_[i].isDetached()) {
+            next = i;
+            break;
+        }
+    }
+    QImage &copy = frameBuffers_[next];
     if (copy.size() != videoSize || !copy.isDetached())
         copy = QImage(videoSize, QImage::Format_ARGB32_Premultiplied);
     if (copy.isNull()) return E_OUTOFMEMORY;

@@ -91,6 +91,7 @@ HRESULT DrawDevice::ComposeSnapshot(const QString &folder, int mode, QString *pa
     Platform::SizeU size;
     ComPtr<Platform::ImagingFactory> imaging;
     ComPtr<Platform::GraphicsFactory> graphics;
+    bool needAnnotationTarget = false;
     {
         std::lock_guard lock(lock_);
         if (!frameBitmap_ && !screenBackgroundBitmap_ && mode != 2) return S_OK;
@@ -98,46 +99,68 @@ HRESULT DrawDevice::ComposeSnapshot(const QString &folder, int mode, QString *pa
         size = {videoWidth_, videoHeight_};
         imaging = imagingFactory_;
         graphics = factory_;
+        needAnnotationTarget = !snapshotAnnotationTarget_ || snapshotAnnotationTarget_->GetPixelSize() != size;
     }
-    // The two frame-sized pictures are made before the lock is taken: fresh memory of that size
+    // The frame-sized pictures are made before the lock is taken: fresh memory of that size
     // can take the system a long time to give, the first time most of all.
     ComPtr<ImagingBitmap> bitmap;
     ComPtr<RenderTarget> target;
     HRESULT hr = MakeImagingCanvas(imaging.Get(), graphics.Get(), size, &bitmap, &target);
     if (FAILED(hr)) return hr;
     ComPtr<RenderTarget> annotationTarget;
-    hr = target->CreateCompatibleRenderTarget({float(size.width), float(size.height)}, &annotationTarget);
-    if (FAILED(hr)) return hr;
-
-    std::lock_guard lock(lock_);
-    if (!frameBitmap_ && !screenBackgroundBitmap_ && mode != 2) return S_OK;
-    if (!imagingFactory_ || !factory_) return E_FAIL;
-    // The frame size changed meanwhile: made again at the new size.
-    if (size != Platform::SizeU {videoWidth_, videoHeight_}) return ComposeSnapshot(folder, mode, path, out, writer);
-    *writer = imagingFactory_;
-
-    *path = SnapshotPath(folder, QDateTime::currentDateTime());
-
-    ComPtr<Bitmap> picture;
-    if (imagingTarget_ && frameIndex_ >= 0) {
-        hr = imagingTarget_->CreateBitmapFromImage(frameBuffers_[frameIndex_], &picture);
+    if (needAnnotationTarget) {
+        hr = target->CreateCompatibleRenderTarget({float(size.width), float(size.height)}, &annotationTarget);
         if (FAILED(hr)) return hr;
-    } else {
-        picture = fileBackgroundBitmap_;
+    }
+
+    // Under the lock, only what the picture is made of is taken: the frame, the committed
+    // drawing (kept from the last snapshot while nothing was drawn since) and the view.
+    ComPtr<Bitmap> picture;
+    QImage annotationPixels;
+    ViewState view;
+    Platform::ColorF border;
+    {
+        std::lock_guard lock(lock_);
+        if (!frameBitmap_ && !screenBackgroundBitmap_ && mode != 2) return S_OK;
+        if (!imagingFactory_ || !factory_) return E_FAIL;
+        // The frame size changed meanwhile: made again at the new size.
+        if (size != Platform::SizeU {videoWidth_, videoHeight_}) return ComposeSnapshot(folder, mode, path, out, writer);
+        if (!snapshotAnnotationTarget_ || snapshotAnnotationTarget_->GetPixelSize() != size) {
+            if (!annotationTarget) return ComposeSnapshot(folder, mode, path, out, writer);
+            snapshotAnnotationTarget_ = annotationTarget;
+        }
+        *writer = imagingFactory_;
+        *path = SnapshotPath(folder, QDateTime::currentDateTime());
+
+        if (imagingTarget_ && frameIndex_ >= 0) {
+            // The bitmap shares the frame's pixels; the next frame then goes to a buffer of its own.
+            hr = imagingTarget_->CreateBitmapFromImage(frameBuffers_[frameIndex_], &picture);
+            if (FAILED(hr)) return hr;
+        } else {
+            picture = fileBackgroundBitmap_;
+        }
+        ComPtr<Bitmap> annotation;
+        hr = layer_.RenderForFile(snapshotAnnotationTarget_.Get(), &annotation, videoScale_);
+        if (FAILED(hr)) return hr;
+        // A copy that shares the pixels: drawing on the target later gives it pixels of its own.
+        if (annotation) annotationPixels = annotation->Image();
+        view = view_;
+        border = borderColor_;
     }
 
     ComPtr<Bitmap> annotation;
-    hr = layer_.RenderForFile(annotationTarget.Get(), &annotation, videoScale_);
-    if (FAILED(hr)) return hr;
-
-    const float width = static_cast<float>(videoWidth_);
-    const float height = static_cast<float>(videoHeight_);
+    if (!annotationPixels.isNull()) {
+        hr = target->CreateBitmapFromImage(annotationPixels, &annotation);
+        if (FAILED(hr)) return hr;
+    }
+    const float width = static_cast<float>(size.width);
+    const float height = static_cast<float>(size.height);
     const Platform::RectF whole {0, 0, width, height};
     target->BeginDraw();
-    target->Clear(borderColor_);
+    target->Clear(border);
     const Platform::Matrix3x2 saved = target->GetTransform();
-    // The picture turns with the view as it is now; the drawing stays where it was drawn.
-    target->SetTransform(BuildViewTransform(view_, {width / 2.0f, height / 2.0f}, saved));
+    // The picture turns with the view as it was; the drawing stays where it was drawn.
+    target->SetTransform(BuildViewTransform(view, {width / 2.0f, height / 2.0f}, saved));
     if (picture) target->DrawBitmap(picture.Get(), &whole, 1.0f, Platform::BitmapInterpolation::Linear);
     target->SetTransform(saved);
     if (annotation) target->DrawBitmap(annotation.Get(), &whole, 1.0f, Platform::BitmapInterpolation::Linear);
@@ -334,8 +357,7 @@ HRESULT DrawDevice::SetBackgroundImage(const QString &path)
     std::lock_guard lock(lock_);
     if (imagingTarget_) hr = Platform::LoadBitmapFromFile(imagingTarget_.Get(), path, 0, 0, &fileBackgroundBitmap_);
     // The picture stands in for the camera: no older frame may show through a snapshot.
-    frameBuffers_[0] = QImage();
-    frameBuffers_[1] = QImage();
+    for (QImage &buffer : frameBuffers_) buffer = QImage();
     frameIndex_ = -1;
     return hr;
 }

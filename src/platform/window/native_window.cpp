@@ -47,9 +47,7 @@ public:
     QSize PixelSize() const override
     {
         QSize size;
-        WindowRegistry::Instance().WithLiveWindow(window_, [&](NativeWindow *w) {
-            size = (QSizeF(w->size()) * w->devicePixelRatioF()).toSize();
-        });
+        WindowRegistry::Instance().WithLiveWindow(window_, [&](NativeWindow *w) { size = w->PixelSize(); });
         return size;
     }
 
@@ -126,10 +124,26 @@ QPoint NativeWindow::ToDevicePixels(QPointF logical) const
     return QPoint(static_cast<int>(std::lround(logical.x() * ratio)), static_cast<int>(std::lround(logical.y() * ratio)));
 }
 
+QSize NativeWindow::PixelSize()
+{
+    if (IsOnUiThread()) {
+        const QSize size = (QSizeF(this->size()) * devicePixelRatioF()).toSize();
+        KeepPixelSize(size);
+        return size;
+    }
+    const std::uint64_t packed = pixelSize_.load();
+    return {static_cast<int>(packed >> 32), static_cast<int>(packed & 0xFFFFFFFFu)};
+}
+
+void NativeWindow::KeepPixelSize(QSize size)
+{
+    pixelSize_.store((std::uint64_t(std::uint32_t(size.width())) << 32) | std::uint32_t(size.height()));
+}
+
 void NativeWindow::NotifyGeometryChange()
 {
     if (destroyed_) return;
-    const QSize size = (QSizeF(this->size()) * devicePixelRatioF()).toSize();
+    const QSize size = PixelSize();
     const QPoint position = pos();
     if (size != lastSize_) {
         lastSize_ = size;
@@ -184,6 +198,7 @@ bool NativeWindow::event(QEvent *event)
         ShowToolTip();
         return true;
     case QEvent::ScreenChangeInternal:
+        PixelSize(); // the ratio may have changed with the screen
         if (!destroyed_) CallProcedure(WM_DISPLAYCHANGE, 32, 0);
         break;
     default:

@@ -2,6 +2,8 @@
 // program's window messages and hands them to the window procedure of its class.
 #pragma once
 
+#include <atomic>
+#include <cstdint>
 #include <map>
 #include <vector>
 #include <memory>
@@ -42,6 +44,9 @@ public:
     // A present surface that stays valid after the window is gone (it then drops frames).
     std::shared_ptr<PresentSurface> Surface();
     void StoreFrame(const QImage &frame);
+    // The client area in device pixels, readable from any thread: the UI thread measures it
+    // and keeps it, other threads read what it kept at the last change of size or screen.
+    QSize PixelSize();
 
     // Sends WM_WINDOWPOSCHANGED once for each change of position or size, whether the
     // toolkit reports it now or later.
@@ -105,6 +110,10 @@ private:
     ToolTipWindow *toolTip_ = nullptr;
     std::map<std::uintptr_t, QTimer *> timers_;
     std::shared_ptr<PresentSurface> surface_;
+
+    void KeepPixelSize(QSize size);
+    // The width and height of the last measured client area, packed into one word.
+    std::atomic<std::uint64_t> pixelSize_ {0};
 
     std::mutex frameLock_; // guards frame_
     QImage frame_;
