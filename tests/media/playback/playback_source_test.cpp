@@ -178,13 +178,16 @@ namespace {
             const char *name;
             VideoContainer container;
             int framesPerSecond;
+            int frames;
             bool sound;
         } cases[] = {
-            { "clip.avi", VideoContainer::AviMjpg, 10, true },
-            { "recorded.wmv", VideoContainer::WmvRecording, 10, true },
-            { "clip.wmv", VideoContainer::WmvAsf, 10, false },
-            { "clip.mpg", VideoContainer::MpegPs, 25, true },
-            { "clip.mp4", VideoContainer::Mp4H264, 10, true },
+            // Three seconds each (MPEG-2 has no 10 fps rate): a clip shorter than the time
+            // a busy machine takes to open it could end before its first frame is shown.
+            { "clip.avi", VideoContainer::AviMjpg, 10, 30, true },
+            { "recorded.wmv", VideoContainer::WmvRecording, 10, 30, true },
+            { "clip.wmv", VideoContainer::WmvAsf, 10, 30, false },
+            { "clip.mpg", VideoContainer::MpegPs, 25, 75, true },
+            { "clip.mp4", VideoContainer::Mp4H264, 10, 30, true },
         };
         const auto near = [](QRgb a, QRgb b) {
             return std::abs(qRed(a) - qRed(b)) < 24 && std::abs(qGreen(a) - qGreen(b)) < 24
@@ -193,7 +196,7 @@ namespace {
         for (const auto &c : cases) {
             MakePage();
             const QString path = File(QString::fromLatin1(c.name),
-                { c.container, 64, 48, 30, c.framesPerSecond, c.sound, kOrange });
+                { c.container, 64, 48, c.frames, c.framesPerSecond, c.sound, kOrange });
             ASSERT_EQ(page->OpenFile(path), S_OK) << c.name;
             page->Play();
             QRgb centre = 0;
