@@ -48,8 +48,8 @@ TEST(SessionNotifications, ScreenSaverChangesArriveAsDisplayStates)
     // it, its match rules are in place and no signal sent from now on is missed.
     ASSERT_TRUE(Zivi::Testing::PrivateBus::RoundTrip(QDBusConnection::sessionBus()));
 
-    // The screen saver on a connection of its own. One sender: the bus delivers its signals
-    // in the order they were sent, which separate senders would not be promised.
+    // The screen saver on a connection of its own. Each signal is sent once the one before it
+    // has arrived, so the states tell the mapping whatever order the bus would keep.
     const QString screenSaverName = QStringLiteral("screen-saver");
     const QDBusConnection screenSaver = QDBusConnection::connectToBus(bus.Address(), screenSaverName);
     ASSERT_TRUE(screenSaver.isConnected()) << screenSaver.lastError().message().toStdString();
@@ -58,11 +58,14 @@ TEST(SessionNotifications, ScreenSaverChangesArriveAsDisplayStates)
                                                          QStringLiteral("org.freedesktop.ScreenSaver"),
                                                          QStringLiteral("ActiveChanged"));
         changed << active;
+        const std::size_t before = handler->states.size();
         ASSERT_TRUE(screenSaver.send(changed));
+        QElapsedTimer waited;
+        waited.start();
+        while (handler->states.size() == before && waited.elapsed() < 5000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     }
-    QElapsedTimer waited;
-    waited.start();
-    while (handler->states.size() < 2 && waited.elapsed() < 5000) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    // An active screen saver is a display turned off (0), an inactive one a display on (1).
     EXPECT_EQ(handler->states, (std::vector<int> {0, 1}));
 
     Platform::DestroyWindow(hwnd);
