@@ -265,9 +265,9 @@ HRESULT DrawDevice::MouseMove(float x, float y)
     bool stepOnly = false;
     switch (tools_.interaction) {
     case 2: {
-        const bool pen = StrokeStepChange(canvas, &stepChange);
+        // (A stroke the point limit commits is drawn whole: PresentChange sees the layer changed.)
+        stepOnly = StrokeStepChange(canvas, &stepChange);
         AddPointWithLimit(canvas);
-        stepOnly = pen && currentOperation_.Get() == penOperation_;
         if (tool == 9) selectionEnd_ = canvas;
         if (tool == 6 || tool == 7 || tool == 9) {
             PostDeviceNotification(window_, kNotifyCutOutPossible, 1);
@@ -379,7 +379,7 @@ HRESULT DrawDevice::StylusMove(float x, float y, const QString & /*cursorName*/)
     QRect stepChange;
     const bool pen = StrokeStepChange(canvas, &stepChange);
     AddPointWithLimit(canvas);
-    return pen && currentOperation_.Get() == penOperation_ ? PresentChange(&stepChange) : Present();
+    return pen ? PresentChange(&stepChange) : Present();
 }
 
 HRESULT DrawDevice::StylusUp(float x, float y, const QString & /*cursorName*/)
