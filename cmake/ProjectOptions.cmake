@@ -1,3 +1,9 @@
+# Source paths as the source tree names them: in the log's file names (__FILE__) and in the
+# debug information, so no build machine's folder reaches an installed program, and a clone in
+# another folder compiles to the same objects.
+add_compile_options(-fmacro-prefix-map=${PROJECT_SOURCE_DIR}/=
+  -fdebug-prefix-map=${PROJECT_SOURCE_DIR}=.)
+
 # Warnings and sanitizers shared by every target of the project.
 add_library(docuvio_options INTERFACE)
 target_compile_options(docuvio_options INTERFACE
@@ -5,6 +11,10 @@ target_compile_options(docuvio_options INTERFACE
   -Woverloaded-virtual -Wformat=2)
 target_compile_definitions(docuvio_options INTERFACE
   QT_NO_KEYWORDS)
+# Every unit is built for threads (GStreamer asks for it too): the precompiled headers are then
+# valid for every unit, since -pthread defines _REENTRANT, which the standard headers test.
+target_compile_options(docuvio_options INTERFACE -pthread)
+target_link_options(docuvio_options INTERFACE -pthread)
 if(DOCUVIO_SANITIZE)
   # -O1 and line tables only: the sanitizers' reports need no more, and the build takes little
   # over half the time it takes at -O2 with full debug information.
