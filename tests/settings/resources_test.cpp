@@ -1,5 +1,6 @@
 // The shipped "Resources" folder: every table of every language defines every key the
 // program looks up, and every picture, cursor and file the program opens is there.
+#include "build_tree_path.h"
 #include "settings/default_texts.h"
 #include "settings/localisation.h"
 #include "settings/strings_file.h"
@@ -22,7 +23,8 @@ namespace {
 // The built Resources folder: from the test environment, else from the build.
 QString ResourcesFolder()
 {
-    return qEnvironmentVariable("DOCUVIO_RESOURCES_DIR", QStringLiteral(DOCUVIO_TEST_RESOURCES_DIR))
+    return qEnvironmentVariable("DOCUVIO_RESOURCES_DIR",
+               QString::fromStdString(Zivi::Testing::BuildTreePath(DOCUVIO_TEST_RESOURCES_DIR)))
         + "/";
 }
 

@@ -1,5 +1,6 @@
 // The settings and the tables as the running program sees them, across restarts and with
 // two copies at once: each test starts the probe program (settings_probe.cpp).
+#include "build_tree_path.h"
 #include "private_folders.h"
 #include "process_line.h"
 
@@ -11,6 +12,12 @@
 #include <vector>
 
 namespace {
+
+// The probe program, built beside the tests.
+QString ProbePath()
+{
+    return QString::fromStdString(Zivi::Testing::BuildTreePath(SETTINGS_PROBE_PATH));
+}
 
 class SettingsProcessTest : public ::testing::Test {
 protected:
@@ -27,7 +34,7 @@ protected:
 
     // Runs the probe, by default in a working folder without resources.
     QString Run(const QStringList &arguments, const QProcessEnvironment &environment,
-        const QString &program = QStringLiteral(SETTINGS_PROBE_PATH)) const
+        const QString &program = ProbePath()) const
     {
         QProcess process;
         process.setProcessEnvironment(environment);
@@ -46,7 +53,7 @@ protected:
         QDir().mkpath(folder);
         const QString program = folder + "/settings_probe";
         if (!QFile::exists(program)) {
-            EXPECT_TRUE(QFile::copy(QStringLiteral(SETTINGS_PROBE_PATH), program));
+            EXPECT_TRUE(QFile::copy(ProbePath(), program));
             EXPECT_TRUE(QFile::link(resources, folder + "/Resources"));
         }
         return program;
@@ -55,7 +62,8 @@ protected:
     static QString BuiltResources()
     {
         return qEnvironmentVariable(
-            "DOCUVIO_RESOURCES_DIR", QStringLiteral(DOCUVIO_TEST_RESOURCES_DIR));
+            "DOCUVIO_RESOURCES_DIR",
+            QString::fromStdString(Zivi::Testing::BuildTreePath(DOCUVIO_TEST_RESOURCES_DIR)));
     }
 
     Zivi::Testing::PrivateFolders folders;
@@ -91,7 +99,7 @@ TEST_F(SettingsProcessTest, TwoProgramsWritingAtOnceLoseNothing)
         auto process = std::make_unique<QProcess>();
         process->setProcessEnvironment(environment);
         process->start(
-            QStringLiteral(SETTINGS_PROBE_PATH), { "write-many", prefix, QString::number(kCount) });
+            ProbePath(), { "write-many", prefix, QString::number(kCount) });
         ASSERT_TRUE(process->waitForStarted());
         writers.push_back(std::move(process));
     }

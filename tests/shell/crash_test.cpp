@@ -8,10 +8,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "build_tree_path.h"
 #include "private_folders.h"
 
 #ifndef CRASH_PROBE_PATH
-#error CRASH_PROBE_PATH names the probe program
+#error CRASH_PROBE_PATH names the probe program below the build tree
 #endif
 
 namespace {
@@ -24,7 +25,8 @@ int RunProbe(const char *how)
 {
     const pid_t child = fork();
     if (child == 0) {
-        execl(CRASH_PROBE_PATH, CRASH_PROBE_PATH, how, static_cast<char *>(nullptr));
+        const std::string probe = Zivi::Testing::BuildTreePath(CRASH_PROBE_PATH);
+        execl(probe.c_str(), probe.c_str(), how, static_cast<char *>(nullptr));
         _exit(127);
     }
     int status = 0;

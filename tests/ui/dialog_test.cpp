@@ -16,6 +16,7 @@
 #include <QTimer>
 #include <QtTest/QTest>
 
+#include "build_tree_path.h"
 #include "platform/dialogs/about_dialog.h"
 #include "settings/localisation.h"
 #include "ui/dialogs/about_window.h"
@@ -155,7 +156,7 @@ TEST(ColourPicker, TheChoosersTextsComeFromTheLanguageAndTheValueIsCalledSo)
             "\xe7\x94\xbb\xe9\x9d\xa2\xe3\x81\x8b\xe3\x82\x89\xe8\x89\xb2\xe3\x82\x92"
             "\xe5\x8f\x96\xe5\xbe\x97" },
     };
-    const QString resources = QStringLiteral(DOCUVIO_TEST_RESOURCES_DIR "/");
+    const QString resources = QString::fromStdString(Zivi::Testing::BuildTreePath(DOCUVIO_TEST_RESOURCES_DIR "/"));
     for (const Case &row : cases) {
         LoadLanguageTables(resources, row.language);
         std::uint32_t colorRef = 0x800000; // red 0, green 0, blue 128

@@ -2,6 +2,7 @@
 #include <QCursor>
 #include <QPixmap>
 
+#include "build_tree_path.h"
 #include "drawing/tools/tool_cursors.h"
 #include "platform/editing/cursor_resources.h"
 #include "tool_test_support.h"
@@ -11,7 +12,7 @@ namespace {
 
     TEST(ToolCursors, EveryCursorResourceLoadsWithItsHotspotInsideThePicture)
     {
-        setenv("DOCUVIO_RESOURCES_DIR", DOCUVIO_TEST_RESOURCES_DIR, 1);
+        setenv("DOCUVIO_RESOURCES_DIR", BuildTreePath(DOCUVIO_TEST_RESOURCES_DIR).c_str(), 1);
         for (int number : { 251, 252, 253, 254, 255, 256, 257, 258, 261, 262, 263 }) {
             const Platform::HCURSOR cursor = Platform::LoadCursorResource(number);
             ASSERT_TRUE(cursor) << number;

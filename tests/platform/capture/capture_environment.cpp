@@ -8,6 +8,8 @@
 
 #include <gst/gst.h>
 
+#include "build_tree_path.h"
+
 namespace {
 
 class CaptureEnvironment : public testing::Environment {
@@ -19,7 +21,7 @@ public:
         folder_ = folder;
         setenv("XDG_STATE_HOME", folder, 1);
         setenv("GST_REGISTRY", (folder_ + "/registry.bin").c_str(), 1);
-        setenv("GST_PLUGIN_PATH", DOCUVIO_RENDERER_PLUGIN_DIR, 1);
+        setenv("GST_PLUGIN_PATH", Zivi::Testing::BuildTreePath(DOCUVIO_RENDERER_PLUGIN_DIR).c_str(), 1);
         gst_init(nullptr, nullptr);
     }
     void TearDown() override { std::filesystem::remove_all(folder_); }

@@ -17,6 +17,7 @@
 #include <QtTest/QTest>
 
 #include "audio_fixtures.h"
+#include "build_tree_path.h"
 #include "fake_camera_list.h"
 #include "platform/dialog_controls/combo_box.h"
 #include "platform/dialog_controls/dialog_item.h"
@@ -58,7 +59,7 @@ protected:
     void SetUp() override
     {
         // The shipped English tables: the built-in texts name only two languages.
-        LoadLanguageTables(QStringLiteral(DOCUVIO_TEST_RESOURCES_DIR "/"), 1033);
+        LoadLanguageTables(QString::fromStdString(Zivi::Testing::BuildTreePath(DOCUVIO_TEST_RESOURCES_DIR "/")), 1033);
         MainWindowFixture::SetUp();
         host.microphones = &microphoneEnumerator;
         host.state.recordFolder = folders.Root() + QStringLiteral("/Recordings");
