@@ -1,5 +1,4 @@
-# What keeps the build quick: a compiler cache when one is installed, a fast linker when one
-# is installed, and precompiled headers for the standard, Qt and test-framework headers that
+# What keeps the build quick: a compiler cache when one is installed, and precompiled headers for the standard, Qt and test-framework headers that
 # most units include.
 
 # The compiler cache. The cache is keyed on paths relative to the source tree (base_dir and
@@ -17,12 +16,6 @@ if(DOCUVIO_CCACHE AND NOT CMAKE_CXX_COMPILER_LAUNCHER)
     ${DOCUVIO_CCACHE})
   set(CMAKE_C_COMPILER_LAUNCHER ${docuvio_launcher})
   set(CMAKE_CXX_COMPILER_LAUNCHER ${docuvio_launcher})
-endif()
-
-# mold links the test programs with their debug information several times faster than ld.
-find_program(DOCUVIO_MOLD mold)
-if(DOCUVIO_MOLD)
-  add_link_options(-fuse-ld=mold)
 endif()
 
 # Precompiled headers. Helper targets parse the headers once each: one for the program and

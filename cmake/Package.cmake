@@ -37,13 +37,7 @@ set(CPACK_DEBIAN_PACKAGE_SECTION video)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE https://docuvio.example.org/)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
-# The shared libraries' packages come from dpkg-shlibdeps. What the program loads by name at
-# run time does not show there: GStreamer's elements of the camera pipeline (appsink,
-# videoconvert and videotestsrc from -base; v4l2src, jpegdec and jpegenc from -good), Qt's
-# platform plug-in for X11 (xcb) and its TIFF image plug-in.
+# The shared libraries' packages come from dpkg-shlibdeps; what the program loads by name at
+# run time, and the fonts, are in cmake/PackageRelations.cmake.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS
-  "gstreamer1.0-plugins-base, gstreamer1.0-plugins-good, qt6-qpa-plugins, qt6-image-formats-plugins")
-# Fonts with the metrics of the fonts the program names (Calibri, Arial).
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-crosextra-carlito, fonts-liberation2")
 include(CPack)

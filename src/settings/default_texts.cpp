@@ -23,6 +23,7 @@ namespace {
         { u"Picture not opened", u"Picture not opened" },
         { u"Picture too large", u"Picture too large" },
         { u"Video not opened", u"Video not opened" },
+        { u"Missing GStreamer plug-in", u"Missing GStreamer plug-in" },
         { u"Start Preview", u"Start Preview" },
         { u"Start Recording", u"Start Recording" },
         { u"Stop Recording", u"Stop Recording" },

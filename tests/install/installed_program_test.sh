@@ -10,7 +10,8 @@
 #   Resources and shows the colour bars through the installed plug-in (its file is the one
 #   GStreamer loads); its window has the icon and the window class the desktop entry names;
 # - the installed plvideor-register installs the installed plug-in for the user;
-# - removing what install_manifest.txt lists leaves nothing in the prefix.
+# - removing what install_manifest.txt lists leaves nothing in the prefix;
+# - no installed program or plug-in holds the source folder's path.
 # Usage: installed_program_test.sh BUILD_FOLDER CLOSE_TOOL
 set -euo pipefail
 build=$1
@@ -41,6 +42,14 @@ for file in "$program" "$prefix/bin/plvideor-register" "$plugin" "$resources/Cam
   [ -f "$file" ] || fail "not installed: ${file#"$prefix"/}"
 done
 [ ! -e "$prefix/bin/Resources" ] || fail "Resources installed beside the program"
+# No build machine's folder inside what is installed: the log names a source file from the
+# source tree's top, and the debug information does too.
+source_top=$(cd "$here/../.." && pwd)
+for file in "$program" "$prefix/bin/plvideor-register" "$plugin"; do
+  if grep -aq "$source_top/" "$file"; then
+    fail "${file#"$prefix"/} holds the build machine's source folder $source_top"
+  fi
+done
 for size in 16 22 24 32 48 64 128 256 512; do
   icon=$prefix/share/icons/hicolor/${size}x${size}/apps/docuvio-pro.png
   [ "$(identify -format '%m %w %h' "$icon" 2>/dev/null)" = "PNG $size $size" ] || fail "icon $icon"
@@ -61,7 +70,8 @@ for folder in "$resources"/*.lproj; do
 done
 if command -v desktop-file-validate >/dev/null; then
   desktop-file-validate "$desktop" > "$work/validate" 2>&1 || fail "desktop-file-validate: $(cat "$work/validate")"
-  grep -E ': (error|warning):' "$work/validate" && fail "desktop-file-validate complains"
+  # A hint counts too: two main categories put the entry twice in some menus.
+  grep -E ': (error|warning|hint):' "$work/validate" && fail "desktop-file-validate complains"
 else
   echo "desktop-file-validate not installed: not run"
 fi

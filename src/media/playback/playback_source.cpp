@@ -74,8 +74,16 @@ HRESULT DShowPlay::OpenFile(const QString &path)
         delivering_ = false;
         if (!engine_.Open(path.toStdString())) {
             WriteLog("DShowPlay: %s not opened", qUtf8Printable(path));
-            ShowTip(QStringLiteral("Video not opened"), QFileInfo(path).fileName(),
-                QStringLiteral("button_openfile.png"), kOpenFileTipId);
+            // A codec or container that is not installed is named, so the user knows what
+            // to install rather than seeing only that the file did not open.
+            const QString missing = QString::fromStdString(engine_.MissingPlugins());
+            if (missing.isEmpty())
+                ShowTip(QStringLiteral("Video not opened"), QFileInfo(path).fileName(),
+                    QStringLiteral("button_openfile.png"), kOpenFileTipId);
+            else
+                ShowTip(QStringLiteral("Missing GStreamer plug-in"),
+                    missing + QStringLiteral(" (") + QFileInfo(path).fileName() + u')',
+                    QStringLiteral("button_openfile.png"), kOpenFileTipId);
             return E_FAIL;
         }
     }

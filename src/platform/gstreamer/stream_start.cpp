@@ -1,5 +1,10 @@
 #include "platform/gstreamer/stream_start.h"
 
+#include <gst/pbutils/missing-plugins.h>
+
+#include <algorithm>
+
+#include "base/log.h"
 #include "platform/gstreamer/pipeline_bus.h"
 
 namespace Platform {
@@ -11,9 +16,16 @@ using StartRef = std::shared_ptr<StreamStart>;
 GstBusSyncReply OnSyncMessage(GstBus *, GstMessage *message, gpointer data)
 {
     const GstMessageType type = GST_MESSAGE_TYPE(message);
+    StreamStart &start = **static_cast<StartRef *>(data);
+    if (type == GST_MESSAGE_ELEMENT && gst_is_missing_plugin_message(message)) {
+        gchar *description = gst_missing_plugin_message_get_description(message);
+        const std::string what = description ? description : "a GStreamer plug-in";
+        g_free(description);
+        Zivi::WriteLog("missing GStreamer plug-in: %s", what.c_str());
+        start.NoteMissingPlugin(what);
+    }
     if (type == GST_MESSAGE_ERROR || type == GST_MESSAGE_EOS)
-        (*static_cast<StartRef *>(data))
-            ->Settle(StreamStart::Outcome::Failed, BusMessageText(message));
+        start.Settle(StreamStart::Outcome::Failed, BusMessageText(message));
     return GST_BUS_PASS;
 }
 
@@ -24,6 +36,23 @@ void StreamStart::Begin()
     std::lock_guard guard(lock_);
     outcome_ = Outcome::Waiting;
     reason_.clear();
+    missing_.clear();
+}
+
+void StreamStart::NoteMissingPlugin(const std::string &description)
+{
+    std::lock_guard guard(lock_);
+    if (std::find(missing_.begin(), missing_.end(), description) == missing_.end())
+        missing_.push_back(description);
+}
+
+std::string StreamStart::MissingPlugins()
+{
+    std::lock_guard guard(lock_);
+    std::string joined;
+    for (const std::string &description : missing_)
+        joined += (joined.empty() ? "" : ", ") + description;
+    return joined;
 }
 
 void StreamStart::Settle(

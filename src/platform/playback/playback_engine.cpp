@@ -354,6 +354,11 @@ bool PlaybackEngine::Impl::Build(const std::string &path)
     return true;
 }
 
+std::string PlaybackEngine::MissingPlugins() const
+{
+    return impl_->start->MissingPlugins();
+}
+
 PlaybackEngine &PlaybackEngine::Instance()
 {
     static PlaybackEngine engine;

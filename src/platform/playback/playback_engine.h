@@ -75,6 +75,9 @@ public:
     void GetConnectedFormat(PlaybackVideoKind *kind, int *width, int *height) const;
     // Whether the pipeline was last told to play.
     bool Playing() const;
+    // GStreamer's descriptions of the plug-ins the last Open found missing (a decoder or
+    // demuxer that is not installed), joined by ", "; empty when none was.
+    std::string MissingPlugins() const;
 
 private:
     PlaybackEngine();

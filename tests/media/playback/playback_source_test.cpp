@@ -2,6 +2,8 @@
 // own: what opening posts, progress and position from frame times, the end and playing again,
 // the position slider, the volume table and its setting, files it refuses; and the
 // compressed-frame buffers of ".avi" playback with their decode thread.
+#include <gst/gst.h>
+
 #include <QBuffer>
 #include <QFile>
 #include <QImage>
@@ -364,6 +366,31 @@ namespace {
     // Damaged and hostile files: each is refused, or plays without reading outside a buffer
     // (the lead's AddressSanitizer run sees to that); nothing hangs, and the page plays the
     // next file as before.
+    // A file whose demuxer is not installed (hidden here by taking its rank, so decodebin
+    // passes it over as it would a missing one) names what is missing in the tip.
+    TEST_F(PlaybackSourceTest, AFileWhosePlugInIsMissingNamesItInTheTip)
+    {
+        const QString path = File(QStringLiteral("lesson.wmv"),
+            { VideoContainer::WmvRecording, 64, 48, 10, 5, false, 0xFF2040C0u });
+        gst_init(nullptr, nullptr);
+        GstPluginFeature *demuxer
+            = GST_PLUGIN_FEATURE(gst_element_factory_find("asfdemux"));
+        ASSERT_NE(demuxer, nullptr);
+        const guint rank = gst_plugin_feature_get_rank(demuxer);
+        gst_plugin_feature_set_rank(demuxer, GST_RANK_NONE);
+        const HRESULT opened = page->OpenFile(path);
+        gst_plugin_feature_set_rank(demuxer, rank);
+        gst_object_unref(demuxer);
+
+        EXPECT_EQ(opened, E_FAIL);
+        const QString tip = page->Tip().text;
+        EXPECT_TRUE(tip.startsWith(QStringLiteral("Missing GStreamer plug-in\n"))) << qPrintable(tip);
+        EXPECT_TRUE(tip.contains(QStringLiteral("ASF"))) << qPrintable(tip);
+        EXPECT_TRUE(tip.endsWith(QStringLiteral("(lesson.wmv)"))) << qPrintable(tip);
+        // With the demuxer back, the same file plays.
+        EXPECT_EQ(page->OpenFile(path), S_OK);
+    }
+
     TEST_F(PlaybackSourceTest, DamagedAndHostileFilesAreRefusedOrPlayedSafely)
     {
         const auto bytesOf = [](const QString &path) {
