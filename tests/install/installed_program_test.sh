@@ -12,10 +12,11 @@
 # - the installed plvideor-register installs the installed plug-in for the user;
 # - removing what install_manifest.txt lists leaves nothing in the prefix;
 # - no installed program or plug-in holds the source folder's path.
-# Usage: installed_program_test.sh BUILD_FOLDER CLOSE_TOOL
+# Usage: installed_program_test.sh BUILD_FOLDER CLOSE_TOOL [SANITIZERS]
 set -euo pipefail
 build=$1
 close_tool=$2
+sanitizers=${3:-}
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 source "$here/../support/whole_program.sh"
 
@@ -43,13 +44,16 @@ for file in "$program" "$prefix/bin/plvideor-register" "$plugin" "$resources/Cam
 done
 [ ! -e "$prefix/bin/Resources" ] || fail "Resources installed beside the program"
 # No build machine's folder inside what is installed: the log names a source file from the
-# source tree's top, and the debug information does too.
+# source tree's top, and the debug information does too. (A sanitizer build, which is never
+# shipped, keeps the full paths in the sanitizers' own records of its globals.)
 source_top=$(cd "$here/../.." && pwd)
-for file in "$program" "$prefix/bin/plvideor-register" "$plugin"; do
-  if grep -aq "$source_top/" "$file"; then
-    fail "${file#"$prefix"/} holds the build machine's source folder $source_top"
-  fi
-done
+if [ -z "$sanitizers" ]; then
+  for file in "$program" "$prefix/bin/plvideor-register" "$plugin"; do
+    if grep -aq "$source_top/" "$file"; then
+      fail "${file#"$prefix"/} holds the build machine's source folder $source_top"
+    fi
+  done
+fi
 for size in 16 22 24 32 48 64 128 256 512; do
   icon=$prefix/share/icons/hicolor/${size}x${size}/apps/docuvio-pro.png
   [ "$(identify -format '%m %w %h' "$icon" 2>/dev/null)" = "PNG $size $size" ] || fail "icon $icon"
