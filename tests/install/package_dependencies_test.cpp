@@ -18,6 +18,7 @@
 
 #include <QTemporaryDir>
 
+#include "decode_pipeline.h"
 #include "playback_files.h"
 
 #ifndef DOCUVIO_PACKAGE_RELATIONS
@@ -107,30 +108,12 @@ void CollectFactory(GstBin *, GstBin *, GstElement *element, gpointer data)
             gst_plugin_feature_get_name(GST_PLUGIN_FEATURE(factory)));
 }
 
-void LinkToFakeSink(GstElement *, GstPad *pad, gpointer data)
-{
-    GstElement *pipeline = static_cast<GstElement *>(data);
-    GstElement *sink = gst_element_factory_make("fakesink", nullptr);
-    g_object_set(sink, "sync", FALSE, nullptr);
-    gst_bin_add(GST_BIN(pipeline), sink);
-    gst_element_sync_state_with_parent(sink);
-    GstPad *sinkPad = gst_element_get_static_pad(sink, "sink");
-    gst_pad_link(pad, sinkPad);
-    gst_object_unref(sinkPad);
-}
-
 // The factories decodebin uses to play `path` to its end; `error` gets the bus's error, if any.
 std::set<std::string> FactoriesThatPlay(const std::string &path, std::string &error)
 {
     std::set<std::string> factories;
-    GstElement *pipeline = gst_pipeline_new(nullptr);
-    GstElement *source = gst_element_factory_make("filesrc", nullptr);
-    GstElement *decoder = gst_element_factory_make("decodebin", nullptr);
-    g_object_set(source, "location", path.c_str(), nullptr);
-    gst_bin_add_many(GST_BIN(pipeline), source, decoder, nullptr);
-    gst_element_link(source, decoder);
+    GstElement *pipeline = Zivi::Testing::MakeDecodePipeline(path).pipeline;
     g_signal_connect(pipeline, "deep-element-added", G_CALLBACK(CollectFactory), &factories);
-    g_signal_connect(decoder, "pad-added", G_CALLBACK(LinkToFakeSink), pipeline);
     gst_element_set_state(pipeline, GST_STATE_PLAYING);
     GstBus *bus = gst_element_get_bus(pipeline);
     GstMessage *message = gst_bus_timed_pop_filtered(

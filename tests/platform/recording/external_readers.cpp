@@ -7,6 +7,8 @@
 
 #include <gst/gst.h>
 
+#include "decode_pipeline.h"
+
 namespace {
 
 std::string Quoted(const std::string &path)
@@ -86,23 +88,10 @@ ExternalCheck CheckWithGStreamer(const std::string &path)
     gst_object_unref(demuxer);
     check.available = true;
 
-    GstElement *pipeline = gst_pipeline_new("check");
-    GstElement *source = gst_element_factory_make("filesrc", nullptr);
-    GstElement *decode = gst_element_factory_make("decodebin", nullptr);
-    g_object_set(source, "location", path.c_str(), nullptr);
-    gst_bin_add_many(GST_BIN(pipeline), source, decode, nullptr);
-    gst_element_link(source, decode);
     // Every decoded stream ends in its own fakesink.
-    g_signal_connect(decode, "pad-added", G_CALLBACK(+[](GstElement *, GstPad *pad, gpointer bin) {
-        GstElement *sink = gst_element_factory_make("fakesink", nullptr);
-        g_object_set(sink, "sync", FALSE, nullptr);
-        gst_bin_add(GST_BIN(bin), sink);
-        gst_element_sync_state_with_parent(sink);
-        GstPad *sinkPad = gst_element_get_static_pad(sink, "sink");
-        gst_pad_link(pad, sinkPad);
-        gst_object_unref(sinkPad);
-    }),
-        pipeline);
+    const Zivi::Testing::DecodePipeline made = Zivi::Testing::MakeDecodePipeline(path);
+    GstElement *pipeline = made.pipeline;
+    GstElement *decode = made.decoder;
 
     gst_element_set_state(pipeline, GST_STATE_PAUSED);
     if (WaitSettled(pipeline, check.detail)) {
