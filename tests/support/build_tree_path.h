@@ -3,24 +3,22 @@
 // compiles to the same objects.
 #pragma once
 
-#include <climits>
 #include <string>
 
-#include <unistd.h>
+#include <QDir>
+
+#include "platform/filesystem/program_folder.h"
 
 namespace Zivi::Testing {
 
-// `relative` below the build tree's top, for example "bin/Resources".
+// `relative` below the build tree's top, for example "bin/Resources" (a closing "/" stays).
 inline std::string BuildTreePath(const std::string &relative)
 {
-    char program[PATH_MAX];
-    const ssize_t length = readlink("/proc/self/exe", program, sizeof program - 1);
-    std::string top = length > 0 ? std::string(program, static_cast<std::size_t>(length)) : ".";
-    for (int level = 0; level < 2; ++level) {
-        const std::size_t slash = top.rfind('/');
-        top = slash == std::string::npos ? "." : top.substr(0, slash);
-    }
-    return top + "/" + relative;
+    std::string path = QDir::cleanPath(
+        Platform::ProgramFolder() + QStringLiteral("../") + QString::fromStdString(relative))
+                           .toStdString();
+    if (!relative.empty() && relative.back() == '/') path += '/';
+    return path;
 }
 
 } // namespace Zivi::Testing
